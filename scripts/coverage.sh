@@ -3,7 +3,7 @@
 # --coverage, in build-coverage/), runs its tests and writes
 #   build-coverage/coverage/summary.txt   gcovr's text summary, one line per file (lines)
 #   build-coverage/coverage/branches.txt  the same for branches
-#   build-coverage/coverage/folders.txt   the same per folder of src/ (the README's table)
+#   build-coverage/coverage/folders.txt   the same per folder of src/ (the table in docs/hacking.md)
 #   build-coverage/coverage/index.html    the HTML report, per file and line
 #   coverage.sh [ctest options...]        e.g. coverage.sh -LE e2e for the fast tier only
 # NOTE: branches that only an exception thrown by the standard library takes (an allocation

@@ -13,6 +13,7 @@
 #include "app/Keyboard.h"
 #include "app/Renderer.h"
 #include "game/Game.h"
+#include "support/GlTestFunctions.h"
 #include "support/OffscreenContext.h"
 
 namespace {
@@ -48,7 +49,7 @@ public:
         renderer.beginFrame();
         game->render();
         renderer.endFrame();
-        glFinish();
+        GLTestFunctions::glFinish();
     }
 
     Game& get() { return *game; }

@@ -6,10 +6,6 @@
 if(NOT TARGET SDL2::SDL2 AND TARGET SDL2::SDL2-static)
   add_library(SDL2::SDL2 ALIAS SDL2::SDL2-static)
 endif()
-# WebGL comes with emscripten's own GL library, linked by the flags below.
-if(NOT TARGET OpenGL::GL)
-  add_library(OpenGL::GL INTERFACE IMPORTED)
-endif()
 
 # NOTE: Debian's emscripten loads its JavaScript modules (acorn, for every link) from Debian's
 # node folder; a node of another origin, or an environment without NODE_PATH, does not look

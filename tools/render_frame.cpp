@@ -20,11 +20,14 @@
 #include <vector>
 
 #include "app/Diagnostics.h"
-#include "app/GLFunctions.h"
 #include "app/GLWindow.h"
 #include "app/Renderer.h"
 #include "game/Game.h"
 #include "math/Vector2.h"
+#include "support/GlTestFunctions.h"
+
+using namespace GLFunctions;
+using namespace GLTestFunctions;
 
 namespace {
 
@@ -79,15 +82,19 @@ int main(int argc, char** argv) {
         writeDiagnostic(stderr, "render_frame: no window or GL context: %s", SDL_GetError());
         return 1;
     }
+    renderer.setViewport(0, 0, windowWidth, windowHeight);
+    if (!renderer.initRenderState()) {
+        writeDiagnostic(stderr, "render_frame: GL entry %s missing", renderer.getMissingFunction());
+        return 1;
+    }
+    if (const char* missing = loadGLTestFunctions()) {
+        writeDiagnostic(stderr, "render_frame: GL entry %s missing", missing);
+        return 1;
+    }
     writeDiagnostic(stdout, "GL_VERSION %s",
                     reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     writeDiagnostic(stdout, "GL_SHADING_LANGUAGE_VERSION %s",
                     reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION)));
-    renderer.setViewport(0, 0, windowWidth, windowHeight);
-    if (!renderer.initRenderState()) {
-        writeDiagnostic(stderr, "render_frame: GL entry %s missing", missingGLFunction());
-        return 1;
-    }
     writeDiagnostic(stdout, "vertex array objects: %s", renderer.hasVertexArrays() ? "yes" : "no");
     game.init();
     // The level's random trees from the fixed sequence, so every run lays out the same yard.

@@ -20,12 +20,12 @@
 
 #include "app/Diagnostics.h"
 #include "app/FrameClock.h"
-#include "app/GLFunctions.h"
 #include "app/GLWindow.h"
 #include "app/Renderer.h"
 #include "game/AssetManifest.h"
 #include "game/Game.h"
 #include "game/GameAssets.h"
+#include "support/GlTestFunctions.h"
 
 namespace {
 
@@ -116,7 +116,12 @@ int main(int argc, char** argv) {
     clock.phase("window + context");
     renderer.setViewport(0, 0, windowWidth, windowHeight);
     if (!renderer.initRenderState()) {
-        writeDiagnostic(stderr, "startup_profile: GL entry %s missing", missingGLFunction());
+        writeDiagnostic(stderr, "startup_profile: GL entry %s missing",
+                        renderer.getMissingFunction());
+        return 1;
+    }
+    if (const char* missing = loadGLTestFunctions()) {
+        writeDiagnostic(stderr, "startup_profile: GL entry %s missing", missing);
         return 1;
     }
     clock.phase("GL entry points + state");
@@ -145,7 +150,7 @@ int main(int argc, char** argv) {
     game.render();
     renderer.endFrame();
     window.swapBuffers();
-    glFinish();
+    GLTestFunctions::glFinish();
     clock.phase("first update + render + swap");
     clock.total("total from main to first frame");
     if (std::getenv("VOLK_LAUNCH_NS") != nullptr) {

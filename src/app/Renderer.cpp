@@ -1,18 +1,38 @@
-// Renderer: the fixed render state and its small state operations.
+// Renderer (state half): the fixed render state, what the context is, and the bindings a
+// frame changes; the buffer store is in render/RendererBuffers.cpp.
 #include "app/Renderer.h"
 
 #include <cstdio>
 #include <utility>
 
 #include "app/Diagnostics.h"
-#include "app/GLFunctions.h"
+#include "gl/GLFunctions.h"
+
+using namespace GLFunctions;
 
 Renderer renderer;
 
+namespace {
+
+const char* glText(GLenum name) {
+    return glGetString != nullptr ? reinterpret_cast<const char*>(glGetString(name)) : nullptr;
+}
+
+}  // namespace
+
 bool Renderer::initRenderState() {
     loadGLFunctions();
-    if (missingGLFunction() != nullptr) {
+    const char* version = glText(GL_VERSION);
+    glVersion = parseGLVersion(version);
+    openGLES = isOpenGLESVersion(version);
+    missingFunction = missingGLFunction(glVersion);
+    if (missingFunction != nullptr) {
         return false;
+    }
+    if (pendingViewport.pending) {
+        glViewport(pendingViewport.x, pendingViewport.y, pendingViewport.width,
+                   pendingViewport.height);
+        pendingViewport.pending = false;
     }
     glEnable(GL_DEPTH_TEST);
     // Back faces culled, counter-clockwise front faces: GL's defaults.
@@ -21,19 +41,39 @@ bool Renderer::initRenderState() {
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    GLFunctions::glActiveTexture(GL_TEXTURE0);
-    vertexArrays = hasVertexArrayObjects();
+    glActiveTexture(GL_TEXTURE0);
+    vertexArrays = findVertexArrays();
     forgetBindings();
     return true;
 }
 
-void Renderer::clear() { GLFunctions::glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
+bool Renderer::findVertexArrays() const {
+    if (glGenVertexArrays == nullptr || glBindVertexArray == nullptr ||
+        glDeleteVertexArrays == nullptr) {
+        return false;
+    }
+    if (openGLES) {
+        return glVersion >= 30;
+    }
+    // NOTE: GL_EXTENSIONS may not be asked of a core context; a 3.0 one needs no asking.
+    return glVersion >= 30 || hasExtension(glText(GL_EXTENSIONS), "GL_ARB_vertex_array_object");
+}
 
-void Renderer::setDepthMask(bool write) { GLFunctions::glDepthMask(write ? GL_TRUE : GL_FALSE); }
+void Renderer::clear() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
 
-void Renderer::setViewport(int x, int y, int width, int height) { glViewport(x, y, width, height); }
+void Renderer::setDepthMask(bool write) { glDepthMask(write ? GL_TRUE : GL_FALSE); }
 
-GLuint Renderer::genTexture() {
+// NOTE: the entry point sets the first viewport before initRenderState has fetched the table;
+// the call is kept until then.
+void Renderer::setViewport(int x, int y, int width, int height) {
+    if (glViewport == nullptr) {
+        pendingViewport = {x, y, width, height, true};
+        return;
+    }
+    glViewport(x, y, width, height);
+}
+
+unsigned Renderer::genTexture() {
     GLuint name = 0;
     glGenTextures(1, &name);
     // A name handed out again was deleted, and GL unbound it then.
@@ -58,9 +98,9 @@ std::vector<std::uint8_t> swapRedAndBlue(const std::uint8_t* pixels, int width, 
     return out;
 }
 
-void Renderer::uploadTexture(GLint internalFormat, int width, int height, GLenum format,
+void Renderer::uploadTexture(int internalFormat, int width, int height, unsigned format,
                              const std::uint8_t* pixels) {
-    if ((format == GL_BGR || format == GL_BGRA) && isOpenGLES()) {
+    if ((format == GL_BGR || format == GL_BGRA) && openGLES) {
         const int channels = format == GL_BGR ? 3 : 4;
         const std::vector<std::uint8_t> swapped = swapRedAndBlue(pixels, width, height, channels);
         glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0,
@@ -71,27 +111,27 @@ void Renderer::uploadTexture(GLint internalFormat, int width, int height, GLenum
                  pixels);
 }
 
-GLint Renderer::wrapMode(GLint mode) const {
-    return mode == GL_CLAMP_TO_BORDER && isOpenGLES() ? GL_CLAMP_TO_EDGE : mode;
+int Renderer::wrapMode(int mode) const {
+    return mode == GL_CLAMP_TO_BORDER && openGLES ? GL_CLAMP_TO_EDGE : mode;
 }
 
-void Renderer::useProgram(GLuint program) {
+void Renderer::useProgram(unsigned program) {
     if (boundProgram != program) {
-        GLFunctions::glUseProgram(program);
+        glUseProgram(program);
         boundProgram = program;
     }
 }
 
-void Renderer::bindTexture(GLuint texture) {
+void Renderer::bindTexture(unsigned texture) {
     if (boundTexture != texture) {
-        GLFunctions::glBindTexture(GL_TEXTURE_2D, texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
         boundTexture = texture;
     }
 }
 
-void Renderer::bindVertexArray(GLuint vertexArray) {
+void Renderer::bindVertexArray(unsigned vertexArray) {
     if (boundVertexArray != vertexArray) {
-        GLFunctions::glBindVertexArray(vertexArray);
+        glBindVertexArray(vertexArray);
         boundVertexArray = vertexArray;
         boundMesh = -1;
     }
@@ -115,16 +155,16 @@ void Renderer::setAttributeArrays(unsigned mask) {
             continue;
         }
         if (wanted) {
-            GLFunctions::glEnableVertexAttribArray(location);
+            glEnableVertexAttribArray(location);
         } else {
-            GLFunctions::glDisableVertexAttribArray(location);
+            glDisableVertexAttribArray(location);
         }
     }
     enabledArrays = mask;
 }
 
 void Renderer::drawTriangles(int indexCount) {
-    GLFunctions::glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, nullptr);
+    glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, nullptr);
 }
 
 void Renderer::forgetBindings() {

@@ -1,4 +1,5 @@
-// Mesh (CPU side): the mesh document and binary mesh readers and the editing operations.
+// Mesh (CPU half): the mesh document and binary mesh readers and the editing operations; the
+// GPU half (upload, draw, release, and the destructor that releases) is render/MeshBuffers.cpp.
 #include "assets/Mesh.h"
 
 #include <climits>
@@ -130,8 +131,6 @@ bool readModel(simdjson::dom::element model, std::vector<float>& vertices, std::
 }
 
 }  // namespace
-
-Mesh::~Mesh() { release(); }
 
 bool Mesh::load(const std::string& path) {
     return AssetFile::isJsonPath(path) ? loadJson(path) : loadBinary(path);

@@ -1,4 +1,6 @@
-// Mesh (GPU side): putting a mesh's arrays into the renderer's buffers and drawing it.
+// Mesh (GPU half): putting a mesh's arrays into the renderer's buffers, drawing it, and the
+// destructor that releases them; the class and its CPU half are assets/Mesh.h and
+// assets/Mesh.cpp.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -27,6 +29,10 @@ std::int64_t heldCount(int count, std::size_t held) {
 }
 
 }  // namespace
+
+// NOTE: here, not with the readers: destroying a mesh releases its GL buffers, so the CPU half
+// (assets/) needs nothing of the layers above it.
+Mesh::~Mesh() { release(); }
 
 void Mesh::upload() {
     // Uploading again replaces the previous buffers instead of leaking them.

@@ -1,11 +1,12 @@
-// Renderer (buffer store): the tables of mesh buffer objects addressed by integer handles,
-// the meshes' vertex array objects and binding a mesh for drawing.
+// Renderer (buffer half): the tables of mesh buffer objects addressed by integer handles, the
+// meshes' vertex array objects and binding a mesh for drawing; the state half, with the class,
+// is app/Renderer.h and app/Renderer.cpp.
 #include <SDL.h>
 
 #include <algorithm>
 
-#include "app/GLFunctions.h"
 #include "app/Renderer.h"
+#include "gl/GLFunctions.h"
 
 using namespace GLFunctions;
 
@@ -96,7 +97,7 @@ void Renderer::deleteBufferSet(int handle) {
     boundMesh = -1;
 }
 
-GLuint Renderer::createVertexArray(int setHandle, int indexBufferHandle) {
+unsigned Renderer::createVertexArray(int setHandle, int indexBufferHandle) {
     const BufferSet* set = getBufferSet(setHandle);
     if (!vertexArrays || set == nullptr) {
         return 0;
@@ -116,7 +117,7 @@ GLuint Renderer::createVertexArray(int setHandle, int indexBufferHandle) {
     return vertexArray;
 }
 
-void Renderer::deleteVertexArray(GLuint vertexArray) {
+void Renderer::deleteVertexArray(unsigned vertexArray) {
     if (vertexArray == 0) {
         return;
     }
@@ -130,7 +131,7 @@ void Renderer::deleteVertexArray(GLuint vertexArray) {
     boundMesh = -1;
 }
 
-void Renderer::bindMesh(int setHandle, int indexBufferHandle, GLuint vertexArray) {
+void Renderer::bindMesh(int setHandle, int indexBufferHandle, unsigned vertexArray) {
     if (setHandle == boundMesh) {
         return;
     }
@@ -154,7 +155,7 @@ void Renderer::bindMesh(int setHandle, int indexBufferHandle, GLuint vertexArray
     boundMesh = setHandle;
 }
 
-GLuint Renderer::getBuffer(int handle) const {
+unsigned Renderer::getBuffer(int handle) const {
     if (handle < 0 || static_cast<std::size_t>(handle) >= buffers.size()) {
         return 0;
     }

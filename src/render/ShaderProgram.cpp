@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/Diagnostics.h"
-#include "app/GLFunctions.h"
 #include "app/Renderer.h"
 #include "assets/AssetFile.h"
+#include "gl/GLFunctions.h"
 
 using namespace GLFunctions;
 
@@ -53,13 +53,14 @@ std::string readSource(const std::string& path, bool& ok) {
 }
 
 // A source that names no #version gets the context's version line in front (see
-// shaderPrelude); one that names its own is given as it is, and so is an empty one (a file
+// versionPrelude); one that names its own is given as it is, and so is an empty one (a file
 // that could not be read fails to compile as before).
 void giveSource(GLuint shader, GLenum stage, const std::string& text) {
     const GLchar* sources[2] = {text.c_str(), nullptr};
     GLsizei count = 1;
     if (!text.empty() && text.compare(0, 8, "#version") != 0) {
-        sources[0] = shaderPrelude(stage, isOpenGLES());
+        sources[0] =
+            ShaderProgram::versionPrelude(stage == GL_FRAGMENT_SHADER, renderer.isOpenGLES());
         sources[1] = text.c_str();
         count = 2;
     }
@@ -141,6 +142,14 @@ void ShaderProgram::setVariables(const ShaderVariable* uniformRows, unsigned uni
     }
 }
 
+const char* ShaderProgram::versionPrelude(bool fragmentStage, bool openGLES) {
+    if (!openGLES) {
+        return "#version 120\n";
+    }
+    // NOTE: GLSL ES fragment shaders have no default float precision; vertex shaders do.
+    return fragmentStage ? "#version 100\nprecision highp float;\n" : "#version 100\n";
+}
+
 void ShaderProgram::clearCurrent() {
     current = nullptr;
     renderer.forgetProgram();
@@ -220,7 +229,7 @@ void ShaderProgram::disableAttributes() {
     renderer.setAttributeArrays(renderer.getAttributeArrays() & ~attributeMask);
 }
 
-GLint ShaderProgram::uniformLocation(const char* uniformName) const {
+int ShaderProgram::uniformLocation(const char* uniformName) const {
     for (const ShaderVariable& row : uniforms) {
         if (std::strcmp(row.name.c_str(), uniformName) == 0) {
             return row.location;
@@ -231,7 +240,7 @@ GLint ShaderProgram::uniformLocation(const char* uniformName) const {
     return -1;
 }
 
-GLint ShaderProgram::locationToSet(const char* uniformName) {
+int ShaderProgram::locationToSet(const char* uniformName) {
     for (ShaderVariable& row : uniforms) {
         if (std::strcmp(row.name.c_str(), uniformName) == 0) {
             // Only a program that linked: a failed one was reported already, and has no

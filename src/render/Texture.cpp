@@ -4,8 +4,11 @@
 #include "app/Diagnostics.h"
 #include "app/Renderer.h"
 #include "assets/AssetFile.h"
+#include "gl/GLFunctions.h"
 #include "render/BmpDecoder.h"
 #include "render/PngDecoder.h"
+
+using namespace GLFunctions;
 
 namespace {
 
@@ -16,6 +19,8 @@ bool endsWith(const std::string& text, const char* ending) {
 }
 
 }  // namespace
+
+Texture::Texture() : internalFormat(GL_RGB), format(GL_BGR) {}
 
 Texture::~Texture() { freePixels(); }
 

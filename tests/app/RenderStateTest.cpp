@@ -5,14 +5,19 @@
 #include <cstring>
 #include <vector>
 
-#include "app/GLFunctions.h"
 #include "app/Renderer.h"
+#include "gl/GLFunctions.h"
 #include "support/GlContext.h"
+#include "support/GlTestFunctions.h"
+
+using namespace GLFunctions;
+using namespace GLTestFunctions;
 
 TEST(GLFunctions, EveryUsedEntryIsPresentOnMesa) {
     GlContext::get();
-    EXPECT_EQ(missingGLFunction(), nullptr);
-    EXPECT_GE(currentGLVersion(), 30);
+    EXPECT_EQ(renderer.getMissingFunction(), nullptr);
+    EXPECT_EQ(missingGLFunction(renderer.getGLVersion()), nullptr);
+    EXPECT_GE(renderer.getGLVersion(), 30);
     EXPECT_NE(GLFunctions::glGenBuffers, nullptr);
     EXPECT_NE(GLFunctions::glActiveTexture, nullptr);
     EXPECT_NE(GLFunctions::glUniform4ui, nullptr);
@@ -22,7 +27,7 @@ TEST(GLFunctions, AMissingEntryIsNamed) {
     GlContext::get();
     const auto saved = GLFunctions::glUniformMatrix4fv;
     GLFunctions::glUniformMatrix4fv = nullptr;
-    const char* missing = missingGLFunction();
+    const char* missing = missingGLFunction(renderer.getGLVersion());
     GLFunctions::glUniformMatrix4fv = saved;
     ASSERT_NE(missing, nullptr);
     EXPECT_STREQ(missing, "glUniformMatrix4fv");
@@ -30,8 +35,12 @@ TEST(GLFunctions, AMissingEntryIsNamed) {
     // Entries the program never calls do not stop it.
     const auto unused = GLFunctions::glBufferSubData;
     GLFunctions::glBufferSubData = nullptr;
-    EXPECT_EQ(missingGLFunction(), nullptr);
+    EXPECT_EQ(missingGLFunction(renderer.getGLVersion()), nullptr);
     GLFunctions::glBufferSubData = unused;
+
+    // An entry a context of that version does not have counts as missing, whatever address
+    // the driver handed out for it: a GL 1.5 context has no shaders.
+    EXPECT_STREQ(missingGLFunction(15), "glCreateShader");
 }
 
 TEST(RenderState, FixedStateAfterInit) {
@@ -117,7 +126,10 @@ TEST(GLFunctions, VersionTextsOfDesktopGLAndOpenGLES) {
 
 TEST(GLFunctions, DesktopContextIsNotOpenGLES) {
     GlContext::get();
-    EXPECT_FALSE(isOpenGLES());
+    EXPECT_FALSE(renderer.isOpenGLES());
+    EXPECT_FALSE(isOpenGLESVersion("4.5 (Compatibility Profile) Mesa 22.3.6"));
+    EXPECT_TRUE(isOpenGLESVersion("OpenGL ES 3.0 (WebGL 2.0 (OpenGL ES 3.0 Chromium))"));
+    EXPECT_FALSE(isOpenGLESVersion(nullptr));
 }
 
 TEST(Renderer, RedAndBlueSwapKeepsTheRowPadding) {

@@ -4,8 +4,13 @@
 #include <string>
 
 #include "app/Renderer.h"
+#include "gl/GLFunctions.h"
 #include "support/CapturedStream.h"
 #include "support/GlContext.h"
+#include "support/GlTestFunctions.h"
+
+using namespace GLFunctions;
+using namespace GLTestFunctions;
 
 TEST(RendererErrors, TheFirstErrorOfTheRunIsOneLineAndEveryQueuedErrorIsDrained) {
     GlContext::get();

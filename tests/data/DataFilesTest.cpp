@@ -18,9 +18,14 @@
 #include "assets/Mesh.h"
 #include "assets/MeshAnimation.h"
 #include "game/AssetManifest.h"
+#include "gl/GLFunctions.h"
 #include "render/Texture.h"
 #include "support/CapturedStream.h"
+#include "support/GlTestFunctions.h"
 #include "support/ScratchDir.h"
+
+using namespace GLFunctions;
+using namespace GLTestFunctions;
 
 namespace fs = std::filesystem;
 using AssetManifest::pathOf;

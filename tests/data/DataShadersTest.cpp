@@ -8,17 +8,20 @@
 #include <string>
 #include <vector>
 
-#include "app/GLFunctions.h"
 #include "app/Renderer.h"
 #include "assets/Mesh.h"
 #include "game/AssetManifest.h"
 #include "game/GameAssets.h"
+#include "gl/GLFunctions.h"
 #include "math/Camera.h"
 #include "math/Transform.h"
 #include "render/ShaderProgram.h"
 #include "render/Texture.h"
 #include "support/CapturedStream.h"
 #include "support/GlContext.h"
+#include "support/GlTestFunctions.h"
+
+using namespace GLTestFunctions;
 
 using namespace GLFunctions;
 using AssetManifest::pathOf;
@@ -301,7 +304,9 @@ TEST(DataShaderSources, NameNoVersionAndBuildAsGlslEs) {
             ASSERT_FALSE(body.empty()) << path;
             EXPECT_NE(body.compare(0, 8, "#version"), 0) << path << " names its own version";
             const GLuint shader = glCreateShader(stage.stage);
-            const GLchar* sources[2] = {shaderPrelude(stage.stage, true), body.c_str()};
+            const GLchar* sources[2] = {
+                ShaderProgram::versionPrelude(stage.stage == GL_FRAGMENT_SHADER, true),
+                body.c_str()};
             glShaderSource(shader, 2, sources, nullptr);
             glCompileShader(shader);
             GLint status = GL_FALSE;

@@ -7,11 +7,15 @@
 #include <memory>
 #include <string>
 
-#include "app/GLFunctions.h"
 #include "app/Renderer.h"
 #include "game/Game.h"
+#include "gl/GLFunctions.h"
 #include "support/GlCallCounter.h"
 #include "support/GlContext.h"
+#include "support/GlTestFunctions.h"
+
+using namespace GLFunctions;
+using namespace GLTestFunctions;
 
 namespace {
 
@@ -55,9 +59,9 @@ TEST(FrameCalls, StartUpFrameDrawsEachInstanceWithAHandfulOfBinds) {
         environmentHas("MESA_EXTENSION_OVERRIDE", "-GL_ARB_vertex_array_object");
     // Without these the runs could all take the same path and prove one of them only.
     if (legacy) {
-        ASSERT_EQ(currentGLVersion(), 21);
+        ASSERT_EQ(renderer.getGLVersion(), 21);
     } else {
-        ASSERT_GE(currentGLVersion(), 30);
+        ASSERT_GE(renderer.getGLVersion(), 30);
     }
     ASSERT_EQ(renderer.hasVertexArrays(), !withoutVertexArrays);
 

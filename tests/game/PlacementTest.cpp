@@ -5,8 +5,13 @@
 #include <memory>
 
 #include "game/Game.h"
+#include "gl/GLFunctions.h"
 #include "support/GlContext.h"
+#include "support/GlTestFunctions.h"
 #include "support/MatrixPoint.h"
+
+using namespace GLFunctions;
+using namespace GLTestFunctions;
 
 namespace {
 

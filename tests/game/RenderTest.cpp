@@ -7,7 +7,12 @@
 #include <vector>
 
 #include "game/Game.h"
+#include "gl/GLFunctions.h"
 #include "support/GlContext.h"
+#include "support/GlTestFunctions.h"
+
+using namespace GLFunctions;
+using namespace GLTestFunctions;
 
 namespace {
 

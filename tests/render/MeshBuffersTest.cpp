@@ -5,13 +5,18 @@
 
 #include "app/Renderer.h"
 #include "assets/Mesh.h"
+#include "gl/GLFunctions.h"
 #include "render/ShaderProgram.h"
 #include "support/CapturedStream.h"
 #include "support/GlContext.h"
 #include "support/GlQueries.h"
+#include "support/GlTestFunctions.h"
 #include "support/ScratchDir.h"
 #include "support/TestImages.h"
 #include "support/TestShaders.h"
+
+using namespace GLFunctions;
+using namespace GLTestFunctions;
 
 namespace {
 

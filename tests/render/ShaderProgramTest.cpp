@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/GLFunctions.h"
+#include "gl/GLFunctions.h"
 #include "render/ShaderProgram.h"
 #include "support/CapturedStream.h"
 #include "support/Fifo.h"

@@ -5,12 +5,17 @@
 #include <cstdint>
 #include <vector>
 
+#include "gl/GLFunctions.h"
 #include "render/Texture.h"
 #include "support/CapturedStream.h"
 #include "support/GlContext.h"
 #include "support/GlQueries.h"
+#include "support/GlTestFunctions.h"
 #include "support/ScratchDir.h"
 #include "support/TestImages.h"
+
+using namespace GLFunctions;
+using namespace GLTestFunctions;
 
 namespace {
 

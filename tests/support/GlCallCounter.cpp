@@ -4,19 +4,19 @@
 
 #include <cstring>
 
-#include "app/GLFunctions.h"
+#include "gl/GLFunctions.h"
 
 namespace {
 
 enum Entry : int {
-#define VOLK_COUNTER_ENTRY(type, name, used, version) entry_##name,
+#define VOLK_COUNTER_ENTRY(used, version, result, name, parameters) entry_##name,
     VOLK_GL_FUNCTIONS(VOLK_COUNTER_ENTRY)
 #undef VOLK_COUNTER_ENTRY
         entryCount
 };
 
 const char* const entryNames[] = {
-#define VOLK_COUNTER_NAME(type, name, used, version) #name,
+#define VOLK_COUNTER_NAME(used, version, result, name, parameters) #name,
     VOLK_GL_FUNCTIONS(VOLK_COUNTER_NAME)
 #undef VOLK_COUNTER_NAME
 };
@@ -34,9 +34,9 @@ template <int index, typename Pointer>
 struct StandIn;
 
 template <int index, typename Result, typename... Arguments>
-struct StandIn<index, Result(APIENTRYP)(Arguments...)> {
-    using Pointer = Result(APIENTRYP)(Arguments...);
-    static Result APIENTRY call(Arguments... arguments) {
+struct StandIn<index, Result(VOLK_GL_APIENTRY*)(Arguments...)> {
+    using Pointer = Result(VOLK_GL_APIENTRY*)(Arguments...);
+    static Result VOLK_GL_APIENTRY call(Arguments... arguments) {
         ++counts[index];
         return original<index, Pointer>()(arguments...);
     }
@@ -47,18 +47,18 @@ struct StandIn<index, Result(APIENTRYP)(Arguments...)> {
 GlCallCounter::GlCallCounter() {
     reset();
     // NOTE: an entry the driver lacks stays null, so the program's checks still see it.
-#define VOLK_COUNTER_INSTALL(type, name, used, version)         \
-    original<entry_##name, type>() = GLFunctions::name;         \
-    if (GLFunctions::name != nullptr) {                         \
-        GLFunctions::name = &StandIn<entry_##name, type>::call; \
+#define VOLK_COUNTER_INSTALL(used, version, result, name, parameters)                  \
+    original<entry_##name, decltype(GLFunctions::name)>() = GLFunctions::name;         \
+    if (GLFunctions::name != nullptr) {                                                \
+        GLFunctions::name = &StandIn<entry_##name, decltype(GLFunctions::name)>::call; \
     }
     VOLK_GL_FUNCTIONS(VOLK_COUNTER_INSTALL)
 #undef VOLK_COUNTER_INSTALL
 }
 
 GlCallCounter::~GlCallCounter() {
-#define VOLK_COUNTER_RESTORE(type, name, used, version) \
-    GLFunctions::name = original<entry_##name, type>();
+#define VOLK_COUNTER_RESTORE(used, version, result, name, parameters) \
+    GLFunctions::name = original<entry_##name, decltype(GLFunctions::name)>();
     VOLK_GL_FUNCTIONS(VOLK_COUNTER_RESTORE)
 #undef VOLK_COUNTER_RESTORE
 }

@@ -1,57 +1,40 @@
-// GlQueries: lookups through SDL, made on first use while the test context is current.
+// GlQueries: read-back through the tests' GL entries, made while the test context is current.
 #include "support/GlQueries.h"
 
-#include <SDL.h>
-
-namespace {
-
-template <typename T>
-T fetch(const char* name) {
-    return reinterpret_cast<T>(SDL_GL_GetProcAddress(name));
-}
-
-}  // namespace
+using namespace GLFunctions;
+using namespace GLTestFunctions;
 
 namespace GlQueries {
 
 GLint bufferSize(GLuint buffer) {
-    static auto bind = fetch<PFNGLBINDBUFFERPROC>("glBindBuffer");
-    static auto get = fetch<PFNGLGETBUFFERPARAMETERIVPROC>("glGetBufferParameteriv");
     GLint size = -1;
-    bind(GL_ARRAY_BUFFER, buffer);
-    get(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
     return size;
 }
 
 std::vector<float> bufferFloats(GLuint buffer) {
-    static auto bind = fetch<PFNGLBINDBUFFERPROC>("glBindBuffer");
-    static auto get = fetch<PFNGLGETBUFFERSUBDATAPROC>("glGetBufferSubData");
     const GLint size = bufferSize(buffer);
     std::vector<float> floats(static_cast<std::size_t>(size > 0 ? size : 0) / sizeof(float));
-    bind(GL_ARRAY_BUFFER, buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
     if (!floats.empty()) {
-        get(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(floats.size() * sizeof(float)),
-            floats.data());
+        glGetBufferSubData(GL_ARRAY_BUFFER, 0,
+                           static_cast<GLsizeiptr>(floats.size() * sizeof(float)), floats.data());
     }
     return floats;
 }
 
-bool isBuffer(GLuint buffer) {
-    static auto is = fetch<PFNGLISBUFFERPROC>("glIsBuffer");
-    return is(buffer) == GL_TRUE;
-}
+bool isBuffer(GLuint buffer) { return glIsBuffer(buffer) == GL_TRUE; }
 
 std::vector<float> uniformFloats(GLuint program, GLint location, int count) {
-    static auto get = fetch<PFNGLGETUNIFORMFVPROC>("glGetUniformfv");
     std::vector<float> values(static_cast<std::size_t>(count), -12345.0f);
-    get(program, location, values.data());
+    glGetUniformfv(program, location, values.data());
     return values;
 }
 
 bool isAttribArrayEnabled(GLuint index) {
-    static auto get = fetch<PFNGLGETVERTEXATTRIBIVPROC>("glGetVertexAttribiv");
     GLint enabled = 0;
-    get(index, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+    glGetVertexAttribiv(index, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
     return enabled != 0;
 }
 

@@ -1,10 +1,11 @@
-// GlQueries: GL read-back entry points the game never calls, fetched for tests only.
+// GlQueries: what tests ask GL about the game's objects: buffers, uniforms, attribute arrays
+// and textures.
 #pragma once
-
-#include <SDL_opengl.h>
 
 #include <cstdint>
 #include <vector>
+
+#include "support/GlTestFunctions.h"
 
 namespace GlQueries {
 // GL_BUFFER_SIZE of a buffer name (bound to GL_ARRAY_BUFFER for the query).

@@ -1,10 +1,12 @@
 // OffscreenContext: video driver choice with the hidden-window fallback, and framebuffer objects.
 #include "support/OffscreenContext.h"
 
-#include <type_traits>
-
-#include "app/GLFunctions.h"
 #include "app/Renderer.h"
+#include "gl/GLFunctions.h"
+#include "support/GlTestFunctions.h"
+
+using namespace GLFunctions;
+using namespace GLTestFunctions;
 
 bool OffscreenContext::create() {
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
@@ -31,16 +33,16 @@ bool OffscreenContext::create() {
             }
         }
     }
+    if (!renderer.initRenderState()) {
+        error = std::string("GL entry ") + renderer.getMissingFunction() + " missing";
+        return false;
+    }
     // NOTE: SDL asks a new context for GL_MAJOR_VERSION, which a GL 2.1 context does not
     // know: that GL_INVALID_ENUM is SDL's, not something a test should find.
     for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
     }
-    if (!renderer.initRenderState()) {
-        error = std::string("GL entry ") + missingGLFunction() + " missing";
-        return false;
-    }
-    if (!loadFramebufferFunctions()) {
-        error = "no framebuffer objects";
+    if (const char* missing = loadGLTestFunctions()) {
+        error = std::string("GL entry ") + missing + " missing";
         return false;
     }
     return true;
@@ -89,47 +91,23 @@ bool OffscreenContext::openWindow(std::string& why) {
     return false;
 }
 
-bool OffscreenContext::loadFramebufferFunctions() {
-    // NOTE: a function pointer cannot be converted from void* implicitly.
-    auto load = [](auto& entry, const char* name) {
-        entry =
-            reinterpret_cast<std::remove_reference_t<decltype(entry)>>(SDL_GL_GetProcAddress(name));
-        return entry != nullptr;
-    };
-    // Every entry is loaded (no short-circuit), then all are required.
-    const bool loaded[] = {load(genFramebuffers, "glGenFramebuffers"),
-                           load(bindFramebuffer, "glBindFramebuffer"),
-                           load(framebufferRenderbuffer, "glFramebufferRenderbuffer"),
-                           load(genRenderbuffers, "glGenRenderbuffers"),
-                           load(bindRenderbuffer, "glBindRenderbuffer"),
-                           load(renderbufferStorage, "glRenderbufferStorage"),
-                           load(deleteFramebuffers, "glDeleteFramebuffers"),
-                           load(deleteRenderbuffers, "glDeleteRenderbuffers")};
-    for (const bool ok : loaded) {
-        if (!ok) {
-            return false;
-        }
-    }
-    return true;
-}
-
 void OffscreenContext::useFramebuffer(int width, int height) {
     if (framebuffer != 0) {
-        bindFramebuffer(GL_FRAMEBUFFER, 0);
-        deleteFramebuffers(1, &framebuffer);
-        deleteRenderbuffers(1, &colourBuffer);
-        deleteRenderbuffers(1, &depthBuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &framebuffer);
+        glDeleteRenderbuffers(1, &colourBuffer);
+        glDeleteRenderbuffers(1, &depthBuffer);
     }
-    genFramebuffers(1, &framebuffer);
-    genRenderbuffers(1, &colourBuffer);
-    genRenderbuffers(1, &depthBuffer);
-    bindRenderbuffer(GL_RENDERBUFFER, colourBuffer);
-    renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    bindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
-    renderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
-    bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colourBuffer);
-    framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
+    glGenFramebuffers(1, &framebuffer);
+    glGenRenderbuffers(1, &colourBuffer);
+    glGenRenderbuffers(1, &depthBuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, colourBuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colourBuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
     glViewport(0, 0, width, height);
 }
 

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <SDL.h>
-#include <SDL_opengl.h>
 
 #include <cstdint>
 #include <string>
@@ -44,7 +43,6 @@ private:
     // the video driver SDL picks now;
     // on failure everything is undone and the reason returned.
     bool openWindow(std::string& why);
-    bool loadFramebufferFunctions();
 
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
@@ -52,15 +50,4 @@ private:
     unsigned framebuffer = 0;
     unsigned colourBuffer = 0;
     unsigned depthBuffer = 0;
-
-    // Framebuffer objects are core since GL 3.0; the game itself never needs them, so they
-    // are fetched here rather than in the game's table.
-    PFNGLGENFRAMEBUFFERSPROC genFramebuffers = nullptr;
-    PFNGLBINDFRAMEBUFFERPROC bindFramebuffer = nullptr;
-    PFNGLFRAMEBUFFERRENDERBUFFERPROC framebufferRenderbuffer = nullptr;
-    PFNGLGENRENDERBUFFERSPROC genRenderbuffers = nullptr;
-    PFNGLBINDRENDERBUFFERPROC bindRenderbuffer = nullptr;
-    PFNGLRENDERBUFFERSTORAGEPROC renderbufferStorage = nullptr;
-    PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers = nullptr;
-    PFNGLDELETERENDERBUFFERSPROC deleteRenderbuffers = nullptr;
 };

@@ -1,15 +1,17 @@
-// Renderer: the global render state operations and the store of mesh buffer objects.
+// Renderer: the global render state and its small operations (app/Renderer.cpp); the store
+// of mesh buffer objects and their binding is the other half, in render/RendererBuffers.cpp.
 #pragma once
-
-#include <SDL_opengl.h>
 
 #include <cstdint>
 #include <vector>
 
+// GL names and values travel as plain unsigned and int here (GLuint, GLenum and GLint are
+// those types), so that what includes this needs no GL declarations.
+
 // GL buffer names of one mesh's vertex buffers, one per attribute row, and the floats per
 // vertex of each.
 struct BufferSet {
-    std::vector<GLuint> ids;
+    std::vector<unsigned> ids;
     std::vector<std::uint8_t> components;
 };
 
@@ -19,37 +21,48 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // State operations. initRenderState fetches the GL entry points and sets the fixed state;
-    // it returns false, touching no state, when an entry the program calls is missing
-    // (missingGLFunction() names it).
+    // State operations. initRenderState fetches the GL entry points, learns what the current
+    // context is (its version, OpenGL ES or not, vertex array objects) and sets the fixed
+    // state; it returns false, touching no state, when an entry the program calls is missing
+    // (getMissingFunction names it).
     bool initRenderState();
     void clear();
     void setDepthMask(bool write);
     void setViewport(int x, int y, int width, int height);
-    GLuint genTexture();
-    // glTexImage2D of 8-bit pixels, rows padded to 4 bytes (GL's default unpack alignment).
+    unsigned genTexture();
+    // glTexImage2D of 8-bit pixels (GL's internal format and pixel format values), rows padded
+    // to 4 bytes (GL's default unpack alignment).
     // NOTE: OpenGL ES (WebGL2) refuses GL_BGR and GL_BGRA; there the pixels go up as RGB or
     // RGBA from a copy with red and blue swapped, which draws the same picture.
-    void uploadTexture(GLint internalFormat, int width, int height, GLenum format,
+    void uploadTexture(int internalFormat, int width, int height, unsigned format,
                        const std::uint8_t* pixels);
     // The wrap mode the context has for mode: GL_CLAMP_TO_BORDER, which OpenGL ES 3.0 lacks,
     // becomes GL_CLAMP_TO_EDGE there.
-    GLint wrapMode(GLint mode) const;
+    int wrapMode(int mode) const;
     void beginFrame() {}
     void endFrame() {}
     // Drains glGetError; the first error of the run is written as one line on standard error.
     // Returns true when an error was pending. Debug builds call it once per frame.
     bool checkErrors();
 
+    // The context initRenderState found: its version as major * 10 + minor (30 for "3.0 ..."
+    // and for "OpenGL ES 3.0 ..."; 0 before), and whether it is OpenGL ES (WebGL in a
+    // browser: no BGR uploads, no GL_CLAMP_TO_BORDER, GLSL ES shaders).
+    int getGLVersion() const { return glVersion; }
+    bool isOpenGLES() const { return openGLES; }
+    // The entry the program calls that the context lacks, after a failed initRenderState;
+    // null otherwise.
+    const char* getMissingFunction() const { return missingFunction; }
+
     // Bindings. Each call skips GL when what it binds is bound already, so a frame binds a
     // program, a texture or a mesh only when it changes. NOTE: they trust that every bind
     // goes through them; after binding behind their back, call forgetBindings.
-    void useProgram(GLuint program);
-    void bindTexture(GLuint texture);
+    void useProgram(unsigned program);
+    void bindTexture(unsigned texture);
     // Makes a mesh the one drawn from: its vertex array object where it has one, otherwise
     // its buffers, attribute pointers (location i fed by buffer i) and index buffer, set on
     // the default vertex array.
-    void bindMesh(int setHandle, int indexBufferHandle, GLuint vertexArray);
+    void bindMesh(int setHandle, int indexBufferHandle, unsigned vertexArray);
     // Leaves exactly the attribute arrays of mask (bit i: location i) enabled on the default
     // vertex array, the one meshes without a vertex array object draw from.
     void setAttributeArrays(unsigned mask);
@@ -59,7 +72,8 @@ public:
     void drawTriangles(int indexCount);
     void forgetBindings();
     void forgetProgram() { boundProgram = unknownBinding; }
-    // Whether meshes get vertex array objects (hasVertexArrayObjects() at initRenderState).
+    // Whether meshes get vertex array objects: desktop GL 3.0 or later, a GL 2.1 context with
+    // GL_ARB_vertex_array_object, or OpenGL ES 3.0 or later (WebGL 2), with the three entries.
     bool hasVertexArrays() const { return vertexArrays; }
 
     // Buffer store. Handles are positions in the tables; entries are never removed or reused,
@@ -73,11 +87,11 @@ public:
     void deleteBufferSet(int handle);
     // A vertex array object recording the set's buffers and attribute pointers and the index
     // buffer; 0 when the context has none (or the set is unknown).
-    GLuint createVertexArray(int setHandle, int indexBufferHandle);
-    void deleteVertexArray(GLuint vertexArray);
+    unsigned createVertexArray(int setHandle, int indexBufferHandle);
+    void deleteVertexArray(unsigned vertexArray);
 
     // Handles outside the tables name nothing: lookups answer 0 / null for them.
-    GLuint getBuffer(int handle) const;
+    unsigned getBuffer(int handle) const;
     const BufferSet* getBufferSet(int handle) const;
     std::size_t getBufferCount() const { return buffers.size(); }
     std::size_t getBufferSetCount() const { return bufferSets.size(); }
@@ -86,10 +100,20 @@ private:
     static constexpr std::int64_t unknownBinding = -1;
     static constexpr unsigned unknownArrays = ~0u;
 
-    void bindVertexArray(GLuint vertexArray);
+    void bindVertexArray(unsigned vertexArray);
+    bool findVertexArrays() const;
 
+    // A viewport set before initRenderState fetched the table, set by it.
+    struct PendingViewport {
+        int x, y, width, height;
+        bool pending;
+    };
+    PendingViewport pendingViewport{0, 0, 0, 0, false};
     bool errorReported = false;
     bool vertexArrays = false;
+    bool openGLES = false;
+    int glVersion = 0;
+    const char* missingFunction = nullptr;
     // What GL has bound, as far as the calls above know; unknownBinding when it may differ.
     std::int64_t boundProgram = unknownBinding;
     std::int64_t boundTexture = unknownBinding;
@@ -97,7 +121,7 @@ private:
     int boundMesh = -1;                      // buffer-set handle of the bound mesh, -1 none known
     unsigned enabledArrays = unknownArrays;  // of the default vertex array
 
-    std::vector<GLuint> buffers;        // index and pose buffers; position = handle
+    std::vector<unsigned> buffers;      // index and pose buffers; position = handle
     std::vector<BufferSet> bufferSets;  // vertex buffer sets; position = handle
 };
 

@@ -5,16 +5,11 @@
 #include <string>
 
 #include "app/FrameLoop.h"
-#include "app/GLFunctions.h"
 #include "app/GLWindow.h"
 #include "app/Platform.h"
 #include "app/QuitSignals.h"
 #include "app/Renderer.h"
 #include "game/Game.h"
-
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
 
 namespace {
 constexpr int windowWidth = 1280;
@@ -42,24 +37,23 @@ struct GameFrame {
     }
 };
 
-#ifdef __EMSCRIPTEN__
-// NOTE: a browser owns the loop: the page calls one iteration per display frame, and a
-// blocking loop would freeze the page (SDL_Delay there spins). main's locals stay alive:
-// emscripten leaves main by an exception that unwinds nothing.
-struct BrowserLoop {
-    SdlClock& counter;
+// Everything the loop runs with, for the platform's loop (runMainLoop).
+struct Running {
+    SdlClock counter;
     GLWindow& window;
-    GameFrame& frame;
-    FrameLoop& loop;
+    GameFrame frame;
+    FrameLoop loop;
 };
 
-void runBrowserIteration(void* target) {
-    auto* browser = static_cast<BrowserLoop*>(target);
-    if (!browser->loop.runOnce(browser->counter, browser->window, browser->frame)) {
-        emscripten_cancel_main_loop();
-    }
+void runToTheEnd(void* state) {
+    auto* running = static_cast<Running*>(state);
+    running->loop.run(running->counter, running->window, running->frame);
 }
-#endif
+
+bool runOneIteration(void* state) {
+    auto* running = static_cast<Running*>(state);
+    return running->loop.runOnce(running->counter, running->window, running->frame);
+}
 
 }  // namespace
 
@@ -77,15 +71,11 @@ int main(int, char**) {
     }
     int drawableWidth = windowWidth;
     int drawableHeight = windowHeight;
-#ifdef __EMSCRIPTEN__
-    // NOTE: in a page the drawing buffer is the canvas's size times the device pixel ratio,
-    // which keeps the picture sharp on a high-density screen; the viewport covers all of it.
-    SDL_GL_GetDrawableSize(window.getWindow(), &drawableWidth, &drawableHeight);
-#endif
+    getStartingDrawableSize(window.getWindow(), drawableWidth, drawableHeight);
     renderer.setViewport(0, 0, drawableWidth, drawableHeight);
     if (!renderer.initRenderState()) {
         const std::string text =
-            std::string("OpenGL function ") + missingGLFunction() + " is not available";
+            std::string("OpenGL function ") + renderer.getMissingFunction() + " is not available";
         showErrorMessage(text.c_str(), startupFailed);
         window.restoreDisplay();
         return startupFailed;
@@ -97,16 +87,9 @@ int main(int, char**) {
     }
     game.resize(drawableWidth, drawableHeight);
 
-    SdlClock counter;
-    GameFrame frame{game};
-    FrameLoop loop(stdout);
-    loop.start(counter, static_cast<std::int64_t>(SDL_GetPerformanceFrequency()));
-#ifdef __EMSCRIPTEN__
-    BrowserLoop browser{counter, window, frame, loop};
-    emscripten_set_main_loop_arg(runBrowserIteration, &browser, 0, 1);
-#else
-    loop.run(counter, window, frame);
-#endif
+    Running running{SdlClock{}, window, GameFrame{game}, FrameLoop(stdout)};
+    running.loop.start(running.counter, static_cast<std::int64_t>(SDL_GetPerformanceFrequency()));
+    runMainLoop(MainLoop{&running, &runToTheEnd, &runOneIteration});
     window.restoreDisplay();
     return 0;
 }

@@ -20,7 +20,8 @@ enum Key : int {
 
 // Answers whether the key with that SDL scancode is down at this moment. The default reads
 // SDL's keyboard state, which the window's message pump keeps current; tests substitute their
-// own. NOTE: Escape is not here: the window's message pump handles it as it arrives.
+// own. NOTE: Escape is not here: the input layer takes its key-down events as they arrive
+// (app/Input.h).
 using KeyStateFunction = bool (*)(int scancode);
 
 class Keyboard {
@@ -32,8 +33,10 @@ public:
     // No history and no edge detection: callers that need presses keep their own latches.
     void poll();
 
-    // As of the last poll; before the first, every key is up.
-    bool isDown(Key key) const { return down[key]; }
+    // As of the last poll, by scancode; before the first, and for keys it does not poll, up.
+    bool isDown(int scancode) const {
+        return scancode >= 0 && scancode < SDL_NUM_SCANCODES && down[scancode];
+    }
     // x: -1 Left, +1 Right, 0; y: +1 Up, -1 Down, 0. Left wins over Right and Up over Down.
     const Vector2& getDirection() const { return direction; }
     bool spaceDown() const { return isDown(keySpace); }

@@ -1,8 +1,6 @@
 // Texture: one 2D GL texture and the decoded pixels it is made from.
 #pragma once
 
-#include <SDL_opengl.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,7 +18,7 @@ public:
     static constexpr bool filterLinear = true;
     static constexpr bool filterNearest = false;
 
-    Texture() = default;
+    Texture();
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -39,20 +37,21 @@ public:
     void setFiltering(bool linear);
     void setWrap(int mode);  // 0 mirrored repeat, 1 repeat, 2 clamp to edge, 3 clamp to border
 
-    GLuint getId() const { return id; }
+    unsigned getId() const { return id; }  // the GL texture name
     int getWidth() const { return width; }
     int getHeight() const { return height; }
-    GLint getInternalFormat() const { return internalFormat; }
-    GLenum getFormat() const { return format; }
+    // GL's internal format and pixel format values.
+    int getInternalFormat() const { return internalFormat; }
+    unsigned getFormat() const { return format; }
     const std::vector<std::uint8_t>& getPixels() const { return pixels; }
     bool hasPixels() const { return !pixels.empty(); }
 
 private:
-    GLuint id = 0;
+    unsigned id = 0;
     std::string path;                  // of the last load, for messages
     std::vector<std::uint8_t> pixels;  // rows bottom-up
     std::uint16_t width = 0;
     std::uint16_t height = 0;
-    GLint internalFormat = GL_RGB;
-    GLenum format = GL_BGR;
+    int internalFormat;  // GL_RGB until a load says otherwise
+    unsigned format;     // GL_BGR until a load says otherwise
 };

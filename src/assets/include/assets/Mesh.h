@@ -1,4 +1,5 @@
-// Mesh: a triangle mesh's CPU arrays and readers (assets/) and its GPU buffers (render/).
+// Mesh: a triangle mesh's CPU arrays and readers (assets/Mesh.cpp) and its GPU buffers
+// (render/MeshBuffers.cpp, with the destructor): one class, a half in each layer.
 #pragma once
 
 #include <cstddef>

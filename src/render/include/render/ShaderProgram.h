@@ -1,8 +1,6 @@
 // ShaderProgram: a GLSL program from a ".vert"/".frag" pair with its attribute and uniform tables.
 #pragma once
 
-#include <SDL_opengl.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,15 +12,16 @@
 // components fed to the attribute; for uniforms it is only the caller's declaration.
 struct ShaderVariable {
     std::string name;
-    GLint location = 0;  // resolved once the program links
+    int location = 0;  // GL's location, resolved once the program links
     std::uint16_t size = 0;
     bool absenceReported = false;  // a uniform set by the game that the program lacks
 };
 
+// GL object names.
 struct ShaderHandles {
-    GLuint program = 0;
-    GLuint vertexShader = 0;  // 0 once a failed compile with a log has deleted it
-    GLuint fragmentShader = 0;
+    unsigned program = 0;
+    unsigned vertexShader = 0;  // 0 once a failed compile with a log has deleted it
+    unsigned fragmentShader = 0;
 };
 
 // NOTE: the GL shader and program objects live until the context ends: the destructor only
@@ -59,7 +58,7 @@ public:
     void disableAttributes();
     // The location of the first uniform row with this exact name; -1 (which GL ignores) when
     // none has it.
-    GLint uniformLocation(const char* uniformName) const;
+    int uniformLocation(const char* uniformName) const;
     // The setters write to the current GL program. A row of the table that the linked program
     // lacks is reported once, on the first write to it, as "<name>: the linked program has no
     // active uniform ..." on standard error: the game draws wrong, and GL would say nothing.
@@ -84,10 +83,16 @@ public:
     // after a program was put in use behind ShaderProgram's back.
     static void clearCurrent();
 
+    // The line(s) put in front of a source that names no #version: "#version 120" on desktop
+    // GL (2.1 and later all compile it), "#version 100" with a default float precision for a
+    // fragment stage on OpenGL ES. The sources under data/shaders are written in the subset of
+    // GLSL 1.20 and GLSL ES 1.00 that both accept.
+    static const char* versionPrelude(bool fragmentStage, bool openGLES);
+
 private:
     void resolveLocations();
     void reportMissingAttributes() const;
-    GLint locationToSet(const char* uniformName);
+    int locationToSet(const char* uniformName);
 
     std::string name;     // base path given to load, for messages
     bool linked = false;  // both stages compiled and the program linked

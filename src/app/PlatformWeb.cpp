@@ -1,0 +1,70 @@
+// The shell of the page in a browser (emscripten, WebGL2): the browser owns the loop, the
+// context is OpenGL ES 3.0, the drawing buffer follows the device's pixels, and the error box
+// is part of the page (packaging/web/index.html).
+#include <SDL.h>
+#include <emscripten.h>
+
+#include <string>
+
+#include "app/Input.h"
+#include "app/Platform.h"
+
+namespace {
+
+// The page's own error box (index.html's Module.volkShowError).
+EM_JS(void, showErrorInPage, (const char* caption, const char* text), {
+    if (Module.volkShowError) {
+        Module.volkShowError(UTF8ToString(caption), UTF8ToString(text));
+    }
+});
+
+void runIteration(void* target) {
+    const auto* loop = static_cast<const MainLoop*>(target);
+    if (!loop->runOnce(loop->state)) {
+        emscripten_cancel_main_loop();
+    }
+}
+
+}  // namespace
+
+// A page's canvas holds width x height CSS pixels; its drawing buffer gets the device pixels
+// behind them.
+std::uint32_t platformWindowFlags() { return SDL_WINDOW_ALLOW_HIGHDPI; }
+
+// NOTE: a page's GL is WebGL2, which is OpenGL ES 3.0. Asked for anything but the ES profile,
+// SDL makes no context and the legacy retry would get WebGL 1. Without WebGL2 there is no
+// fallback: the page says the window cannot be made.
+GLContextRequest platformGLContext() { return {SDL_GL_CONTEXT_PROFILE_ES, false}; }
+
+// NOTE: in a page the drawing buffer is the canvas's size times the device pixel ratio, which
+// keeps the picture sharp on a high-density screen; the viewport covers all of it.
+void getStartingDrawableSize(SDL_Window* window, int& width, int& height) {
+    SDL_GL_GetDrawableSize(window, &width, &height);
+}
+
+// In a page the box is part of the page, not a blocking alert(): the message stays beside the
+// canvas. Nothing blocks, so no quit can come in.
+bool showErrorBox(const char* caption, const char* text, int) {
+    showErrorInPage(caption, text);
+    return true;
+}
+
+// NOTE: a browser owns the loop: the page calls one iteration per display frame, and a
+// blocking loop would freeze the page (SDL_Delay there spins). The caller's locals stay alive:
+// emscripten leaves main by an exception that unwinds nothing.
+void runMainLoop(const MainLoop& loop) {
+    emscripten_set_main_loop_arg(runIteration, const_cast<MainLoop*>(&loop), 0, 1);
+}
+
+// The game's keys by their DOM code names, as a JSON array, for the page: it keeps the
+// browser's own use of these keys (scrolling, its shortcuts) away from the game.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* volk_game_keys() {
+    static std::string list;
+    if (list.empty()) {
+        for (const GameKey& key : gameKeys) {
+            list += std::string(list.empty() ? "[" : ",") + "\"" + key.domCode + "\"";
+        }
+        list += "]";
+    }
+    return list.c_str();
+}

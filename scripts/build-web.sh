@@ -38,7 +38,7 @@ debian_sources_prepare "$cache_root"
 
 # The cache key: each source package's version, the compiler's, and this recipe's revision
 # (raise it when the way the libraries are built changes).
-recipe=1
+recipe=2
 dsc_names="$(debian_sources_dsc "${sources[@]}")"
 compiler="emscripten $(dpkg-query -W -f='${Version}' emscripten)"
 key="$(printf '%s\n' "$dsc_names" "$compiler" "recipe $recipe" | sha256sum | cut -c1-12)"
@@ -62,6 +62,11 @@ web_build() {
     }
 }
 
+# NOTE: one build of the libraries at a time: a second run (another checkout's) waits for the
+# first instead of deleting the prefix it is filling.
+mkdir -p "$cache_root"
+exec 9> "$cache_root/web.lock"
+flock 9
 if [ ! -e "$deps/ready" ]; then
     work="$(mktemp -d "${TMPDIR:-/tmp}/volk-web-deps.XXXXXX")"
     trap 'rm -rf "$work"' EXIT
@@ -97,11 +102,11 @@ if [ ! -e "$deps/ready" ]; then
     step "simdjson built"
 
     # NOTE: SDL's configure is most of the cold build (each of its checks is a full emcc
-    # link). The game uses only SDL's video and events: the other subsystems stay out of the
-    # download.
+    # link). The game uses SDL's video, events and joysticks (the browser's Gamepad API, for
+    # the game controller API): the other subsystems stay out of the download.
     sdl="$(src libsdl2)"
     web_build SDL2 "$sdl" "$work" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
-        -DSDL_AUDIO=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_HIDAPI=OFF
+        -DSDL_AUDIO=OFF -DSDL_JOYSTICK=ON -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_HIDAPI=OFF
     cp "$sdl/LICENSE.txt" "$deps/licenses/SDL2.txt"
     step "SDL2 built"
 
@@ -111,6 +116,7 @@ if [ ! -e "$deps/ready" ]; then
 else
     step "libraries cached"
 fi
+flock -u 9
 if [ "$only_libraries" = 1 ]; then
     exit 0
 fi

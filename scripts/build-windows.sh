@@ -48,6 +48,11 @@ cross_build() {
     }
 }
 
+# NOTE: one build of the libraries at a time: a second run (another checkout's) waits for the
+# first instead of deleting the prefix it is filling.
+mkdir -p "$cache_root"
+exec 9> "$cache_root/win64.lock"
+flock 9
 if [ ! -e "$deps/ready" ]; then
     work="$(mktemp -d "${TMPDIR:-/tmp}/volk-win-deps.XXXXXX")"
     trap 'rm -rf "$work"' EXIT
@@ -97,6 +102,7 @@ if [ ! -e "$deps/ready" ]; then
 else
     step "libraries cached"
 fi
+flock -u 9
 
 # NOTE: the programs also hold mingw-w64's runtime and winpthreads, linked statically; their
 # notices must travel with the .exe as well.

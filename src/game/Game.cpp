@@ -8,7 +8,7 @@
 #include <ctime>
 #include <iterator>
 
-#include "app/Keyboard.h"
+#include "app/Input.h"
 #include "app/Renderer.h"
 
 namespace {
@@ -194,22 +194,24 @@ const SceneObject& Game::getPrototype(PrototypeKind kind) const {
 }
 
 void Game::update(float dt) {
-    keyboard.poll();
+    input.poll();
     applyKeyPresses();
     showFollowerPosition();
     followPlayer();
     advanceScore(dt);
-    const Vector2& d = keyboard.getDirection();
+    const Vector2& d = input.getDirection();
     const Vector2 direction = steeredDirection(d);
     movePlayer(direction, dt);
     cameraRig.steer(direction, dt);
 }
 
+// Space and F2 on the keyboard, and whatever else a device maps to the same actions: a press
+// acts once, however long it is held (the game's own latches, not the input's).
 void Game::applyKeyPresses() {
-    if (pressed(keyboard.f2Down(), f2Latch)) {
+    if (pressed(input.isHeld(Action::projection), f2Latch)) {
         cameraRig.togglePerspective();
     }
-    if (pressed(keyboard.spaceDown(), spaceLatch)) {
+    if (pressed(input.isHeld(Action::cameraMode), spaceLatch)) {
         cameraRig.nextMode();
     }
 }

@@ -14,11 +14,19 @@ VOLK_GL_FUNCTIONS(VOLK_GL_DEFINE)
 #undef VOLK_GL_DEFINE
 }  // namespace GLFunctions
 
+namespace {
+GLLookup lookupFunction = &SDL_GL_GetProcAddress;
+}  // namespace
+
+void setGLLookup(GLLookup lookup) {
+    lookupFunction = lookup != nullptr ? lookup : &SDL_GL_GetProcAddress;
+}
+
 void loadGLFunctions() {
     // NOTE: a function pointer cannot be converted from void* implicitly; decltype names the
     // entry's own pointer type.
 #define VOLK_GL_LOAD(used, version, result, name, parameters) \
-    GLFunctions::name = reinterpret_cast<decltype(GLFunctions::name)>(SDL_GL_GetProcAddress(#name));
+    GLFunctions::name = reinterpret_cast<decltype(GLFunctions::name)>(lookupFunction(#name));
     VOLK_GL_FUNCTIONS(VOLK_GL_LOAD)
 #undef VOLK_GL_LOAD
 }

@@ -107,6 +107,25 @@ TEST(RenderState, ViewportAndTextureNames) {
     glDeleteTextures(1, &second);
 }
 
+// The entry point sets the first viewport before initRenderState has fetched the table; it
+// must not be lost (or called through a null entry).
+TEST(RenderState, AViewportSetBeforeTheTableIsFetchedIsSetByInitRenderState) {
+    GlContext::get();
+    const auto loaded = GLFunctions::glViewport;
+    GLFunctions::glViewport = nullptr;
+    renderer.setViewport(3, 4, 50, 60);
+    GLFunctions::glViewport = loaded;
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_NE(viewport[2], 50);
+    ASSERT_TRUE(renderer.initRenderState());
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[0], 3);
+    EXPECT_EQ(viewport[1], 4);
+    EXPECT_EQ(viewport[2], 50);
+    EXPECT_EQ(viewport[3], 60);
+}
+
 TEST(GLFunctions, VersionTextsOfDesktopGLAndOpenGLES) {
     EXPECT_EQ(parseGLVersion("3.0 Mesa 22.3.6"), 30);
     EXPECT_EQ(parseGLVersion("4.5 (Compatibility Profile) Mesa 22.3.6"), 45);

@@ -159,8 +159,10 @@ bool isPowerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
 TEST(DataManifest, NamesEveryFileUnderDataOnce) {
     const std::vector<std::string> named = manifestFiles();
     const std::vector<std::string> present = filesUnder("data");
-    EXPECT_EQ(missingFrom(named, present), "") << "named in src/game/AssetManifest.h, not in data/";
-    EXPECT_EQ(missingFrom(present, named), "") << "in data/, not named in src/game/AssetManifest.h";
+    EXPECT_EQ(missingFrom(named, present), "")
+        << "named in src/game/include/game/AssetManifest.h, not in data/";
+    EXPECT_EQ(missingFrom(present, named), "")
+        << "in data/, not named in src/game/include/game/AssetManifest.h";
     EXPECT_EQ(std::adjacent_find(named.begin(), named.end()), named.end()) << "a file named twice";
 }
 
@@ -479,7 +481,8 @@ TEST(DataGenerator, RegenerationIsByteIdentical) {
     EXPECT_EQ(missingFrom(committed, generated), "")
         << "data/ holds these, but tools/generate_data.py does not write them: add them to it";
     EXPECT_EQ(missingFrom(manifestFiles(), generated), "")
-        << "src/game/AssetManifest.h names these, but tools/generate_data.py does not write them";
+        << "src/game/include/game/AssetManifest.h names these, but tools/generate_data.py does not "
+           "write them";
     for (const std::string& name : generated) {
         if (std::binary_search(committed.begin(), committed.end(), name)) {
             EXPECT_TRUE(fileBytes(data / name) == fileBytes(fs::path("data") / name)) << name;

@@ -1,13 +1,16 @@
-// Test of the GL calls one frame of the real game makes, counted by name through the GL table.
+// Tests of the GL calls of the real game's start-up and of one frame, counted by name through
+// the GL table.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 
 #include "app/Renderer.h"
+#include "game/AssetManifest.h"
 #include "game/Game.h"
 #include "gl/GLFunctions.h"
 #include "support/GlCallCounter.h"
@@ -119,4 +122,55 @@ TEST(FrameCalls, StartUpFrameDrawsEachInstanceWithAHandfulOfBinds) {
     std::printf("%s context, %s: %ld GL calls\n%s", legacy ? "GL 2.1" : "GL 3.0",
                 renderer.hasVertexArrays() ? "vertex array objects" : "no vertex array objects",
                 counter.total(), calls.c_str());
+}
+
+// A whole start-up, as the entry point runs it: every GL call from the fixed state to the last
+// asset goes through the table, and each asset costs its own few calls, once. (Run on the
+// three contexts, as above.)
+TEST(FrameCalls, WholeStartUpIsCountedAndEachAssetCostsItsCalls) {
+    GlContext::get().useFramebuffer(1280, 720);
+    const long textures = static_cast<long>(std::size(AssetManifest::textures));
+    const long meshes = static_cast<long>(std::size(AssetManifest::meshes));
+    const long programs = static_cast<long>(std::size(AssetManifest::shaders));
+    long animated = 0;  // meshes with keyframes get three pose buffers besides
+    for (const MeshAsset& asset : AssetManifest::meshes) {
+        Mesh mesh;
+        mesh.load(asset.path);
+        animated += mesh.getAnimation() != nullptr ? 1 : 0;
+    }
+
+    GlCallCounter counter;
+    renderer.setViewport(0, 0, 1280, 720);
+    ASSERT_TRUE(renderer.initRenderState());
+    auto game = std::make_unique<Game>();
+    ASSERT_TRUE(game->init());
+    game->resize(1280, 720);
+    const std::string calls = counter.report();
+
+    // The fixed state, set once.
+    EXPECT_EQ(counter.count("glEnable"), 3) << calls;
+    EXPECT_EQ(counter.count("glClearColor"), 1) << calls;
+    EXPECT_EQ(counter.count("glDepthFunc"), 1) << calls;
+    EXPECT_EQ(counter.count("glBlendFunc"), 1) << calls;
+    EXPECT_EQ(counter.count("glActiveTexture"), 1) << calls;
+    EXPECT_EQ(counter.count("glViewport"), 2) << calls;  // before the assets, and at resize
+    // What the context is, asked once: its version, and a legacy context's extensions.
+    EXPECT_EQ(counter.count("glGetString"), renderer.getGLVersion() >= 30 ? 1 : 2) << calls;
+
+    // Each texture: a name, one upload, its parameters.
+    EXPECT_EQ(counter.count("glGenTextures"), textures) << calls;
+    EXPECT_EQ(counter.count("glTexImage2D"), textures) << calls;
+    EXPECT_LE(counter.count("glTexParameteri"), 8 * textures) << calls;
+    // Each mesh: three vertex buffers and an index buffer, filled once.
+    EXPECT_EQ(counter.count("glBufferData"), 4 * meshes + 3 * animated) << calls;
+    EXPECT_EQ(counter.count("glGenVertexArrays"), renderer.hasVertexArrays() ? meshes : 0) << calls;
+    // Each program: two stages compiled, one link; one made current.
+    EXPECT_EQ(counter.count("glCreateProgram"), programs) << calls;
+    EXPECT_EQ(counter.count("glCompileShader"), 2 * programs) << calls;
+    EXPECT_EQ(counter.count("glLinkProgram"), programs) << calls;
+    EXPECT_EQ(counter.count("glUseProgram"), 1) << calls;
+    // Nothing is drawn before the first frame.
+    EXPECT_EQ(counter.count("glDrawElements"), 0) << calls;
+    EXPECT_LE(counter.total(), 400) << calls;
+    std::printf("start-up: %ld GL calls\n%s", counter.total(), calls.c_str());
 }

@@ -1,6 +1,7 @@
 // CapturedStream: the stream's descriptor pointed at a scratch file, and back.
 #include "support/CapturedStream.h"
 
+// NOTE: Windows' C runtime declares dup and dup2 in <io.h>, not <unistd.h>.
 #ifdef _WIN32
 #include <io.h>
 #else

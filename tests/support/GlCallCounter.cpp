@@ -2,6 +2,8 @@
 // own list.
 #include "support/GlCallCounter.h"
 
+#include <SDL.h>
+
 #include <cstring>
 
 #include "gl/GLFunctions.h"
@@ -42,6 +44,22 @@ struct StandIn<index, Result(VOLK_GL_APIENTRY*)(Arguments...)> {
     }
 };
 
+// The lookup while a counter lives: the driver's entry becomes the original behind the
+// entry's stand-in, which is what the table gets.
+void* countingLookup(const char* name) {
+    void* driver = SDL_GL_GetProcAddress(name);
+#define VOLK_COUNTER_LOOKUP(used, version, result, entry, parameters)                              \
+    if (std::strcmp(name, #entry) == 0) {                                                          \
+        using Pointer = decltype(GLFunctions::entry);                                              \
+        original<entry_##entry, Pointer>() = reinterpret_cast<Pointer>(driver);                    \
+        return driver != nullptr ? reinterpret_cast<void*>(&StandIn<entry_##entry, Pointer>::call) \
+                                 : nullptr;                                                        \
+    }
+    VOLK_GL_FUNCTIONS(VOLK_COUNTER_LOOKUP)
+#undef VOLK_COUNTER_LOOKUP
+    return driver;
+}
+
 }  // namespace
 
 GlCallCounter::GlCallCounter() {
@@ -54,9 +72,11 @@ GlCallCounter::GlCallCounter() {
     }
     VOLK_GL_FUNCTIONS(VOLK_COUNTER_INSTALL)
 #undef VOLK_COUNTER_INSTALL
+    setGLLookup(&countingLookup);
 }
 
 GlCallCounter::~GlCallCounter() {
+    setGLLookup(nullptr);
 #define VOLK_COUNTER_RESTORE(used, version, result, name, parameters) \
     GLFunctions::name = original<entry_##name, decltype(GLFunctions::name)>();
     VOLK_GL_FUNCTIONS(VOLK_COUNTER_RESTORE)

@@ -6,7 +6,8 @@
 
 // While one lives, each call the program makes through the GL table is counted under its
 // name and passed on to the driver; its destructor puts the table back. Make it after the
-// table is loaded (a context's initRenderState), one at a time.
+// table is loaded (a context's initRenderState), one at a time. A table loaded again while it
+// lives (renderer.initRenderState, a whole start-up) gets the counting stand-ins too.
 class GlCallCounter {
 public:
     GlCallCounter();

@@ -1,6 +1,8 @@
 // ScratchDir: a uniquely named folder under the temporary folder, and its recursive removal.
 #include "support/ScratchDir.h"
 
+// NOTE: the process id is the one call here that the C runtime of Windows has under another
+// name and header (_getpid, <process.h>).
 #ifdef _WIN32
 #include <process.h>
 #else

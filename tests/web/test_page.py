@@ -105,6 +105,20 @@ def check_page(checks, browser, folder, url, native_shot, screenshot_path):
                   f"Space then Down orbits the camera ({difference(orbit, back):.1f})")
     checks.expect(browser.js("return [window.scrollX, window.scrollY];") == scroll == [0, 0],
                   "the keys do not scroll the page")
+    # The page keeps the browser's own use of the game's keys away, as the game names them
+    # (by the places on the keyboard). NOTE: each synthetic key goes down and up at once, so
+    # the game, which hears them too, is left with nothing held.
+    keys = browser.js("return window.volkGameKeys;")
+    checks.expect(keys == ["ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown", "Space", "F2",
+                           "Escape"], f"the page has the game's keys from the game ({keys})")
+    prevented = browser.js(
+        "return ['Space', 'KeyA'].map(code => {"
+        "  const down = new KeyboardEvent('keydown', {code: code, cancelable: true});"
+        "  window.dispatchEvent(down);"
+        "  window.dispatchEvent(new KeyboardEvent('keyup', {code: code}));"
+        "  return down.defaultPrevented; });")
+    checks.expect(prevented == [True, False],
+                  f"Space's default is prevented, another key's is not ({prevented})")
     browser.hold("Escape", 0.05)
     browser.wait_for_quiet(2.0)
     paused = len(browser.frame_lines())

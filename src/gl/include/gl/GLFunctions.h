@@ -163,6 +163,10 @@ VOLK_GL_FUNCTIONS(VOLK_GL_DECLARE)
 
 // Fills every pointer, in list order, from the current context.
 void loadGLFunctions();
+// Where loadGLFunctions looks each name up: SDL's lookup in the current context, unless a test
+// puts its own in (the call counter hands out counting stand-ins). Null puts SDL's back.
+using GLLookup = void* (*)(const char* name);
+void setGLLookup(GLLookup lookup);
 
 // The first entry the program calls that a context of that version (major * 10 + minor)
 // cannot provide, or null when all are there. NOTE: Mesa hands out a non-null address even

@@ -279,9 +279,9 @@ void Game::render() {
 
 void Game::drawGrass(float radius) {
     const Vector2& groundOffset = cameraRig.getGroundOffset();
-    grassField.choose(Vector2(grassTile.position.x - groundOffset.x,
-                              grassTile.position.y - groundOffset.y),
-                      radius);
+    grassField.choose(
+        Vector2(grassTile.position.x - groundOffset.x, grassTile.position.y - groundOffset.y),
+        radius);
     bindTextureOf(grassTile);
     grassField.draw(terrainShader, worldCamera.view());
 }

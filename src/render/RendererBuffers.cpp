@@ -122,8 +122,7 @@ void Renderer::deleteBufferSet(int handle) {
     boundMesh = -1;
 }
 
-unsigned Renderer::createVertexArray(int setHandle, int indexBufferHandle,
-                                     AttributeLayout layout) {
+unsigned Renderer::createVertexArray(int setHandle, int indexBufferHandle, AttributeLayout layout) {
     const unsigned existing = getVertexArray(setHandle, layout);
     if (!vertexArrays || existing != 0 || getBufferSet(setHandle) == nullptr) {
         return existing;

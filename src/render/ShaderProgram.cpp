@@ -61,8 +61,7 @@ bool isIdentifierCharacter(char c) {
 // Whether text holds word with no identifier character either side.
 bool holdsWord(const std::string& text, const char* word) {
     const std::size_t length = std::strlen(word);
-    for (std::size_t at = text.find(word); at != std::string::npos;
-         at = text.find(word, at + 1)) {
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
         const bool starts = at == 0 || !isIdentifierCharacter(text[at - 1]);
         const bool ends = at + length == text.size() || !isIdentifierCharacter(text[at + length]);
         if (starts && ends) {
@@ -274,12 +273,10 @@ void ShaderProgram::resolveLocations() {
 std::string ShaderProgram::attributeProblem() const {
     // A mesh's buffer holds floats, one vector a vertex, which only a float or float vector
     // attribute reads as written.
-    GLint count = 0;
     GLint longest = 0;
-    glGetProgramiv(handles.program, GL_ACTIVE_ATTRIBUTES, &count);
     glGetProgramiv(handles.program, GL_ACTIVE_ATTRIBUTE_MAX_LENGTH, &longest);
     std::vector<GLchar> text(static_cast<std::size_t>(std::max(longest, 1)) + 1, '\0');
-    for (GLint index = 0; index < count; ++index) {
+    for (int index = 0; index < activeAttributes; ++index) {
         GLint elements = 0;
         GLenum type = 0;
         text[0] = '\0';

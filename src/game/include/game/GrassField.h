@@ -43,9 +43,9 @@ public:
     const Vector2& getOrigin() const { return origin; }
 
 private:
-    Mesh mesh;                    // every cell's tile; empty when drawn cell by cell
-    Mesh* tile = nullptr;         // the tile, when too large for one mesh of every cell
-    Vector2 pivot;                // the tile's own point that sits at a cell's centre
+    Mesh mesh;                               // every cell's tile; empty when drawn cell by cell
+    Mesh* tile = nullptr;                    // the tile, when too large for one mesh of every cell
+    Vector2 pivot;                           // the tile's own point that sits at a cell's centre
     std::vector<std::uint16_t> tileIndices;  // the tile's whole triangles, copied into each cell
     std::uint16_t tileVertexCount = 0;
     std::vector<std::uint16_t> chosenCells;

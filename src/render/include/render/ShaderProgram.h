@@ -115,9 +115,9 @@ private:
     std::string attributeProblem() const;
     int locationToSet(const char* uniformName);
 
-    std::string name;     // base path given to load, for messages
-    bool linked = false;  // both stages compiled and the program linked
-    bool usable = false;  // GL linked it and a mesh can feed its attributes
+    std::string name;               // base path given to load, for messages
+    bool linked = false;            // both stages compiled and the program linked
+    bool usable = false;            // GL linked it and a mesh can feed its attributes
     bool placesAttributes = false;  // the vertex source says "layout": no bindings of ours
 
     bool linkedAtAll = false;    // GL linked it (locations can be asked)

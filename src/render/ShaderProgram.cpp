@@ -234,14 +234,20 @@ bool ShaderProgram::compileAndLink() {
     // was already said and is why attributes and uniforms went unused.
     linked = linkStatus != 0 && vertexOk && fragmentOk && handles.vertexShader != 0 &&
              handles.fragmentShader != 0;
-    usable = linkedAtAll;
+    // NOTE: a pair with a stage that did not compile is not used either, though desktop GL
+    // links a stage alone (with the fixed function for the other): WebGL does not, and its
+    // picture would be the fixed function's, not the file's.
+    usable = false;
     if (linkStatus == 0) {
         writeDiagnostic(stdout, "programme non linke");
-    } else if (const std::string problem = attributeProblem(); !problem.empty()) {
-        usable = false;
-        AssetFile::report(name, problem + "; the program is not used");
     } else if (linked) {
-        reportMissingAttributes();
+        const std::string problem = attributeProblem();
+        usable = problem.empty();
+        if (usable) {
+            reportMissingAttributes();
+        } else {
+            AssetFile::report(name, problem + "; the program is not used");
+        }
     }
     return vertexOk && fragmentOk && usable;
 }

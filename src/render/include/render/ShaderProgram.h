@@ -60,8 +60,9 @@ public:
     bool compileAndLink();
     // Makes this program current (GL is told only when another program was in use) and
     // leaves exactly its active attribute arrays enabled on the default vertex array. A
-    // program that did not link or was refused is never made GL's current program: it
-    // becomes ShaderProgram::current, and draws and uniform writes through it do nothing.
+    // program that did not build (a stage that did not compile, a failed link, a refusal) is
+    // never made GL's current program: it becomes ShaderProgram::current, and draws and
+    // uniform writes through it do nothing.
     void use();
     void disableAttributes();
     // The location of the first uniform row with this exact name; -1 (which GL ignores) when
@@ -74,13 +75,11 @@ public:
     void setUniform1f(const char* name, float v);
     void setUniform2f(const char* name, const Vector2& v);
 
-    // Whether a draw with this program is issued: it linked, was not refused, and has an
-    // active attribute (any, not only the mesh's: a program may position its vertices from
-    // inTexCoord alone). NOTE: a program whose vertex stage failed still links, with the
-    // fragment stage alone, and has no active attribute; drawing with it would run the
-    // fixed vertex stage over the mesh's arrays, so the draw is skipped instead.
+    // Whether a draw with this program is issued: it built (isUsable) and has an active
+    // attribute, any, not only the mesh's (a program may position its vertices from
+    // inTexCoord alone). A program without any would have nothing to place its vertices by.
     bool isDrawable() const { return usable && activeAttributes > 0; }
-    // Whether the program linked and a mesh can feed its attributes.
+    // Whether both stages compiled, the program linked and a mesh can feed its attributes.
     bool isUsable() const { return usable; }
     // Where the program reads a mesh's buffers (app/Renderer.h).
     AttributeLayout getAttributeLayout() const { return attributeLayout; }
@@ -117,7 +116,7 @@ private:
 
     std::string name;               // base path given to load, for messages
     bool linked = false;            // both stages compiled and the program linked
-    bool usable = false;            // GL linked it and a mesh can feed its attributes
+    bool usable = false;            // linked, and a mesh can feed its attributes
     bool placesAttributes = false;  // the vertex source says "layout": no bindings of ours
 
     bool linkedAtAll = false;    // GL linked it (locations can be asked)

@@ -42,6 +42,8 @@ void getStartingDrawableSize(SDL_Window* window, int& width, int& height) {
     SDL_GL_GetDrawableSize(window, &width, &height);
 }
 
+void toggleFullscreen(SDL_Window*) {}
+
 // In a page the box is part of the page, not a blocking alert(): the message stays beside the
 // canvas. Nothing blocks, so no quit can come in.
 bool showErrorBox(const char* caption, const char* text, int) {

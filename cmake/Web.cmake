@@ -27,8 +27,9 @@ set(VOLK_WEB_LINK_OPTIONS
   # The page keeps running after main hands the loop to the browser.
   -sEXIT_RUNTIME=0
   -sENVIRONMENT=web
-  # The page's script calls these: progress, errors, the lost-context pause.
-  "-sEXPORTED_RUNTIME_METHODS=[\"UTF8ToString\"]"
+  # The page's script calls these: the game's keys, its touch controls, reading the strings.
+  "-sEXPORTED_FUNCTIONS=[\"_main\",\"_volk_game_keys\",\"_volk_touch\"]"
+  "-sEXPORTED_RUNTIME_METHODS=[\"UTF8ToString\",\"ccall\"]"
   "--preload-file=${PROJECT_SOURCE_DIR}/data@/data")
 # The page's settings of the game's executable; src/CMakeLists.txt calls this where it makes it.
 function(volk_web_page target)

@@ -27,16 +27,20 @@ set(VOLK_WEB_LINK_OPTIONS
   # The page keeps running after main hands the loop to the browser.
   -sEXIT_RUNTIME=0
   -sENVIRONMENT=web
-  # The page's script calls these: progress, errors, the lost-context pause.
-  "-sEXPORTED_RUNTIME_METHODS=[\"UTF8ToString\"]"
+  # The page's script calls these: the game's keys, its touch controls, reading the strings.
+  "-sEXPORTED_FUNCTIONS=[\"_main\",\"_volk_game_keys\",\"_volk_touch\"]"
+  "-sEXPORTED_RUNTIME_METHODS=[\"UTF8ToString\",\"ccall\"]"
   "--preload-file=${PROJECT_SOURCE_DIR}/data@/data")
-target_link_options(volk5pellor PRIVATE ${VOLK_WEB_LINK_OPTIONS})
-set_target_properties(volk5pellor PROPERTIES SUFFIX ".js")
-set_property(TARGET volk5pellor APPEND PROPERTY LINK_DEPENDS
-  ${PROJECT_SOURCE_DIR}/packaging/web/index.html)
-# The data is packed at link time: a changed file must link again.
-file(GLOB_RECURSE VOLK_WEB_DATA CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/*)
-set_property(TARGET volk5pellor APPEND PROPERTY LINK_DEPENDS ${VOLK_WEB_DATA})
-add_custom_command(TARGET volk5pellor POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/packaging/web/index.html
-    ${CMAKE_BINARY_DIR}/index.html)
+# The page's settings of the game's executable; src/CMakeLists.txt calls this where it makes it.
+function(volk_web_page target)
+  target_link_options(${target} PRIVATE ${VOLK_WEB_LINK_OPTIONS})
+  set_target_properties(${target} PROPERTIES SUFFIX ".js")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
+    ${PROJECT_SOURCE_DIR}/packaging/web/index.html)
+  # The data is packed at link time: a changed file must link again.
+  file(GLOB_RECURSE data CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/*)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${data})
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/packaging/web/index.html
+      ${CMAKE_BINARY_DIR}/index.html)
+endfunction()

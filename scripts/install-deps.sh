@@ -14,8 +14,9 @@ packages=(
     libsdl2-dev libgl1-mesa-dev libgl1-mesa-dri libegl-mesa0 libpng-dev libsimdjson-dev
     # tests and benchmarks
     libgtest-dev googletest libbenchmark-dev python3
-    # end-to-end tests: a private X server, window inspection, keys and screenshots
-    xvfb xauth x11-utils xdotool imagemagick
+    # end-to-end tests: a private X server, window inspection, keys and screenshots, and a
+    # window manager for the fullscreen test (on a bare X server fullscreen only pretends)
+    xvfb xauth x11-utils xdotool imagemagick openbox
     # the core X fonts SDL's error box draws with; without them no box can be shown
     xfonts-base
     # fuzzing (libFuzzer ships with clang's runtime)

@@ -109,7 +109,7 @@ run_ctest win64 build-win64
 wine_end
 trap - EXIT
 
-stage "browser build (emscripten), the page in headless Chromium on SwiftShader and llvmpipe"
+stage "browser build (emscripten), the page in headless Chromium on SwiftShader and llvmpipe, its controls"
 bash scripts/build-web.sh
 # NOTE: Debian's python3, whose selenium drives Debian's chromedriver; a python3 of another
 # origin earlier on the PATH has no selenium.
@@ -121,6 +121,13 @@ for renderer in swiftshader llvmpipe; do
         report_flaky "the page on $renderer"
     fi
 done
+# The page's other controls (pad, touch, fullscreen, focus, the hint), on SwiftShader.
+if ! /usr/bin/python3 tests/web/test_controls.py build-web; then
+    printf '\n*** %s failed; running them once more (the first run is above) ***\n' \
+        "the page's controls"
+    /usr/bin/python3 tests/web/test_controls.py build-web
+    report_flaky "the page's controls"
+fi
 
 stage "packages for players: built, installed, run and purged"
 bash scripts/test-packages.sh

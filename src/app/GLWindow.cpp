@@ -107,6 +107,7 @@ bool GLWindow::create(int width, int height, int bits, bool wantFullscreen) {
         return failed("No video driver shows a window here");
     }
     catchDisplayErrors();
+    input.start();
     setFramebufferAttributes();
     const Uint32 flags =
         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | platformWindowFlags();
@@ -210,9 +211,14 @@ void GLWindow::handleEvent(const SDL_Event& event) {
         default:
             break;
     }
-    // Every event goes to the input layer too; a pause press flips the flag.
-    if ((input.handleEvent(event) & actionBit(Action::pause)) != 0) {
+    // Every event goes to the input layer too: a pause press flips the flag, a fullscreen
+    // press switches between the window and the whole screen.
+    const ActionSet pressed = input.handleEvent(event);
+    if ((pressed & actionBit(Action::pause)) != 0) {
         active = !active;
+    }
+    if ((pressed & actionBit(Action::fullscreen)) != 0 && window != nullptr) {
+        toggleFullscreen(window);
     }
 }
 

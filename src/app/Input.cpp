@@ -3,12 +3,31 @@
 
 // The devices, each defined in a file of its own.
 extern const InputSource keyboardInput;  // InputKeyboard.cpp
+extern const InputSource gamepadInput;   // InputGamepad.cpp
+extern const InputSource touchInput;     // InputTouch.cpp
 
 namespace {
-const InputSource* const sources[] = {&keyboardInput};
+const InputSource* const sources[] = {&keyboardInput, &gamepadInput, &touchInput};
+
+const char* const actionNames[actionCount] = {
+    "left", "right", "up", "down", "cameraMode", "projection", "pause", "fullscreen",
+};
 }  // namespace
 
 Input input;
+
+const char* getActionName(Action action) {
+    const auto index = static_cast<unsigned>(action);
+    return index < actionCount ? actionNames[index] : nullptr;
+}
+
+void Input::start() {
+    for (const InputSource* source : sources) {
+        if (source->start != nullptr) {
+            source->start();
+        }
+    }
+}
 
 ActionSet Input::handleEvent(const SDL_Event& event) {
     ActionSet pressed = 0;

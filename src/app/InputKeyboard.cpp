@@ -5,30 +5,36 @@
 namespace {
 
 // NOTE: the held keys come from the keyboard's own snapshot, so the keys it polls and the
-// order it polls them in stay the keyboard's; a game key it does not poll (Escape) is never
-// held here and acts only by its key-down events.
+// order it polls them in stay the keyboard's; a game key it does not poll (Escape, F11) is
+// never held here and acts only by its key-down events. SDL lets go of every key when the
+// window loses the focus.
 ActionSet pollKeys() {
     keyboard.poll();
     ActionSet held = 0;
     for (const GameKey& key : gameKeys) {
-        if (keyboard.isDown(key.scancode)) {
+        if (key.modifiers == KMOD_NONE && keyboard.isDown(key.scancode)) {
             held |= actionBit(key.action);
         }
     }
     return held;
 }
 
-// Pause is the one action taken as its key-down events arrive (while paused the game does not
-// poll): every key-down, auto-repeats included.
+// The window's actions are taken as their key-downs arrive. Pause on every key-down,
+// auto-repeats included, as the game has always paused; fullscreen on the first only, or a
+// held key would flip the window back and forth.
 ActionSet pressKeys(const SDL_Event& event) {
     if (event.type != SDL_KEYDOWN) {
         return 0;
     }
     ActionSet pressed = 0;
     for (const GameKey& key : gameKeys) {
-        if (key.action == Action::pause && event.key.keysym.scancode == key.scancode) {
-            pressed |= actionBit(key.action);
+        const ActionSet action = actionBit(key.action);
+        if ((action & windowActions) == 0 || event.key.keysym.scancode != key.scancode ||
+            (key.modifiers != KMOD_NONE && (event.key.keysym.mod & key.modifiers) == 0) ||
+            (key.action == Action::fullscreen && event.key.repeat != 0)) {
+            continue;
         }
+        pressed |= action;
     }
     return pressed;
 }
@@ -36,4 +42,4 @@ ActionSet pressKeys(const SDL_Event& event) {
 }  // namespace
 
 extern const InputSource keyboardInput;
-const InputSource keyboardInput{&pressKeys, &pollKeys};
+const InputSource keyboardInput{nullptr, &pressKeys, &pollKeys};

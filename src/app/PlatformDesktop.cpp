@@ -2,6 +2,7 @@
 // a desktop GL context with its legacy fallback.
 #include <SDL.h>
 
+#include "app/Diagnostics.h"
 #include "app/Platform.h"
 #include "app/QuitSignals.h"
 
@@ -11,6 +12,16 @@ GLContextRequest platformGLContext() { return {0, true}; }
 
 // The drawing buffer is the window's size.
 void getStartingDrawableSize(SDL_Window*, int&, int&) {}
+
+// NOTE: the desktop's fullscreen: the window covers the screen at the display's own mode. The
+// size change reaches the game through the window's resize path, and leaving gives back the
+// window's earlier size.
+void toggleFullscreen(SDL_Window* window) {
+    const bool whole = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (SDL_SetWindowFullscreen(window, whole ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        writeDiagnostic(stderr, "The window cannot switch to fullscreen: %s", SDL_GetError());
+    }
+}
 
 bool showErrorBox(const char* caption, const char* text, int quitExitCode) {
     // NOTE: SDL's X11 box fails at once (-1, nothing printed) when the X server has no core

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "app/DisplayPacer.h"
 #include "app/Input.h"
 #include "app/Platform.h"
 
@@ -18,7 +19,13 @@ EM_JS(void, showErrorInPage, (const char* caption, const char* text), {
     }
 });
 
+// The browser calls back once per display frame; the pacer says which of them to draw on.
+DisplayPacer pacer;
+
 void runIteration(void* target) {
+    if (!pacer.isDrawFrame(emscripten_get_now() / 1000.0)) {
+        return;
+    }
     const auto* loop = static_cast<const MainLoop*>(target);
     if (!loop->runOnce(loop->state)) {
         emscripten_cancel_main_loop();
@@ -42,6 +49,8 @@ void getStartingDrawableSize(SDL_Window* window, int& width, int& height) {
     SDL_GL_GetDrawableSize(window, &width, &height);
 }
 
+void toggleFullscreen(SDL_Window*) {}
+
 // In a page the box is part of the page, not a blocking alert(): the message stays beside the
 // canvas. Nothing blocks, so no quit can come in.
 bool showErrorBox(const char* caption, const char* text, int) {
@@ -56,13 +65,17 @@ void runMainLoop(const MainLoop& loop) {
     emscripten_set_main_loop_arg(runIteration, const_cast<MainLoop*>(&loop), 0, 1);
 }
 
-// The game's keys by their DOM code names, as a JSON array, for the page: it keeps the
-// browser's own use of these keys (scrolling, its shortcuts) away from the game.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* volk_game_keys() {
+// The game's keys for the page, as a JSON array of {"code": DOM code, "action": name, "alt":
+// whether Alt goes with it}: the page keeps the browser's own use of these keys (scrolling,
+// its shortcuts) away from the game, and takes the fullscreen keys itself. (Exported to the
+// page by cmake/Web.cmake.)
+extern "C" const char* volk_game_keys() {
     static std::string list;
     if (list.empty()) {
         for (const GameKey& key : gameKeys) {
-            list += std::string(list.empty() ? "[" : ",") + "\"" + key.domCode + "\"";
+            list += std::string(list.empty() ? "[" : ",") + "{\"code\":\"" + key.domCode +
+                    "\",\"action\":\"" + getActionName(key.action) +
+                    "\",\"alt\":" + ((key.modifiers & KMOD_ALT) != 0 ? "true" : "false") + "}";
         }
         list += "]";
     }

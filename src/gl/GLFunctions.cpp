@@ -8,8 +8,10 @@
 #include <cstring>
 
 namespace GLFunctions {
+// NOLINTBEGIN(bugprone-macro-parentheses): a type and a declarator, not expressions
 #define VOLK_GL_DEFINE(used, version, result, name, parameters) \
     result(VOLK_GL_APIENTRY* name) parameters = nullptr;
+// NOLINTEND(bugprone-macro-parentheses)
 VOLK_GL_FUNCTIONS(VOLK_GL_DEFINE)
 #undef VOLK_GL_DEFINE
 }  // namespace GLFunctions

@@ -180,16 +180,17 @@ TEST(FrameLoop, ACloseDuringThePumpEndsTheIterationAtOnce) {
     EXPECT_EQ(run.calls, expected);
 }
 
-// The browser's loop: the host calls one iteration per display frame; nothing sleeps or waits.
-TEST(FrameLoop, OneIterationPerCallNeverSleepsAndSkipsFramesUnderTheFloor) {
+// The browser's loop: the host calls one iteration on each display frame it draws (DisplayPacer
+// picks them); nothing sleeps, waits or skips, and dt is the time since the last iteration.
+TEST(FrameLoop, OneIterationPerCallNeverSleepsOrSkips) {
     ScriptedClock clock;
     std::vector<std::string> calls;
     RecordingScene scene{{}, &calls};
     const std::vector<Step> script{
-        {16700, true, false},   // a 60 Hz display frame: drawn
-        {8300, true, false},    // 120 Hz: 8.3 ms since the last frame, skipped
-        {8300, true, false},    // 16.6 ms: drawn
-        {16700, false, false},  // Escape: only a swap
+        {16700, true, false},                         // a 60 Hz display frame
+        {13300, true, false},                         // 75 Hz: drawn, under the native floor
+        {13900, true, false},                         // every second frame of a 144 Hz display
+        {16700, false, false},                        // Escape: only a swap
         {16700, false, false}, {16700, true, false},  // resumed: 16.7 ms since the paused swap
         {0, true, true},                              // closed during the pump
     };
@@ -202,13 +203,15 @@ TEST(FrameLoop, OneIterationPerCallNeverSleepsAndSkipsFramesUnderTheFloor) {
     }
     EXPECT_EQ(iterations, 6);
     EXPECT_EQ(clock.sleeps, 0);
-    ASSERT_EQ(scene.frameTimes.size(), 3u);
+    ASSERT_EQ(scene.frameTimes.size(), 4u);
     EXPECT_FLOAT_EQ(scene.frameTimes[0], 0.0167f);
-    EXPECT_FLOAT_EQ(scene.frameTimes[1], 0.0166f);
-    EXPECT_FLOAT_EQ(scene.frameTimes[2], 0.0167f);
+    EXPECT_FLOAT_EQ(scene.frameTimes[1], 0.0133f);
+    EXPECT_FLOAT_EQ(scene.frameTimes[2], 0.0139f);
+    EXPECT_FLOAT_EQ(scene.frameTimes[3], 0.0167f);
     // clang-format off
-    const std::vector<std::string> expected{"update", "size", "render", "swap",   // drawn
-                                            "update", "size", "render", "swap",   // drawn
+    const std::vector<std::string> expected{"update", "size", "render", "swap",
+                                            "update", "size", "render", "swap",
+                                            "update", "size", "render", "swap",
                                             "swap",   "swap",                     // paused
                                             "update", "size", "render", "swap"};  // resumed
     // clang-format on

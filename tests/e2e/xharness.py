@@ -53,10 +53,11 @@ def end_wine(env):
     subprocess.run([WINE_SERVER, "-w"], env=env, capture_output=True, timeout=60)
 
 
-def send_client_message(display, window_id, message_type, data):
+def send_client_message(display, window_id, message_type, data, to_manager=False):
     """Sends window_id a 32-bit ClientMessage of the atom message_type (a name) from a client
     of our own, as a window manager or another program does. data: up to five longs, each an
-    atom name or a number."""
+    atom name or a number. to_manager: about the window, to the window manager (through the
+    root window, as EWMH requests such as _NET_WM_STATE go)."""
     class ClientMessage(ctypes.Structure):
         _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
                     ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
@@ -75,6 +76,8 @@ def send_client_message(display, window_id, message_type, data):
                                ctypes.POINTER(Event)]
     x11.XFlush.argtypes = [ctypes.c_void_p]
     x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
     connection = x11.XOpenDisplay(display.encode())
     if not connection:
         raise RuntimeError(f"cannot open display {display}")
@@ -87,7 +90,12 @@ def send_client_message(display, window_id, message_type, data):
         for i, value in enumerate(data):
             event.xclient.data[i] = (x11.XInternAtom(connection, value.encode(), 0)
                                      if isinstance(value, str) else value)
-        x11.XSendEvent(connection, event.xclient.window, 0, 0, ctypes.byref(event))
+        if to_manager:
+            substructure = (1 << 19) | (1 << 20)  # SubstructureNotify, SubstructureRedirect
+            x11.XSendEvent(connection, x11.XDefaultRootWindow(connection), 0, substructure,
+                           ctypes.byref(event))
+        else:
+            x11.XSendEvent(connection, event.xclient.window, 0, 0, ctypes.byref(event))
         x11.XFlush(connection)
     finally:
         x11.XCloseDisplay(connection)

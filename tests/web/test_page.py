@@ -31,8 +31,16 @@ SAME_PICTURE = 1.0
 
 
 def frame_values_ok(lines):
-    return lines and all(FRAME_LINE.match(line + "\n") and
-                         all(float(v) >= 0.015 for v in line.split()) for line in lines)
+    """Well-formed lines whose frame times follow the page's pace on the tests' 60 Hz display:
+    a frame on each display frame (the median at least the native 15 ms floor), and none a
+    burst's second call (DisplayPacer draws no two within 6 ms; the times here are read a
+    pump later, so a few milliseconds less is allowed). The run's very first value is the time
+    from the start to the first frame."""
+    if not lines or not all(FRAME_LINE.match(line + "\n") for line in lines):
+        return False
+    values = [float(v) for line in lines for v in line.split()][1:]
+    values.sort()
+    return values[0] >= 0.004 and values[len(values) // 2] >= 0.015
 
 
 def native_run(native, env, cwd, seconds_of_lines=2):
@@ -70,9 +78,17 @@ def check_page(checks, browser, folder, url, native_shot, screenshot_path):
     checks.expect(not errors, f"nothing on standard error ({errors})")
     frames = browser.frame_lines()
     checks.expect(frame_values_ok(frames),
-                  f"well-formed frame-time lines, each value at least 0.015 ({frames[:2]})")
+                  f"well-formed frame-time lines at the display's pace ({frames[:2]})")
     checks.expect(not any("not supported" in text for _, text in browser.lines()),
                   "no fallback line")
+    # How to play: the keys' part of the hint over the picture, gone at the first input.
+    shown = browser.js("return [document.getElementById('help').hidden].concat("
+                       "[...document.querySelectorAll('#help > div')].map(d => d.hidden));")
+    checks.expect(shown == [False, False, True, True],
+                  f"the page opens with the keys' hint, no touch or pad part ({shown})")
+    browser.driver.find_element("id", "canvas").click()
+    checks.expect(browser.js("return document.getElementById('help').hidden;"),
+                  "a click on the picture puts the hint away")
 
     shot = browser.screenshot()
     if screenshot_path:
@@ -108,9 +124,10 @@ def check_page(checks, browser, folder, url, native_shot, screenshot_path):
     # The page keeps the browser's own use of the game's keys away, as the game names them
     # (by the places on the keyboard). NOTE: each synthetic key goes down and up at once, so
     # the game, which hears them too, is left with nothing held.
-    keys = browser.js("return window.volkGameKeys;")
+    keys = browser.js("return window.volkGameKeys.map(k => k.code);")
     checks.expect(keys == ["ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown", "Space", "F2",
-                           "Escape"], f"the page has the game's keys from the game ({keys})")
+                           "Escape", "F11", "Enter"],
+                  f"the page has the game's keys from the game ({keys})")
     prevented = browser.js(
         "return ['Space', 'KeyA'].map(code => {"
         "  const down = new KeyboardEvent('keydown', {code: code, cancelable: true});"

@@ -56,10 +56,11 @@ public:
         }
     }
 
-    // One iteration for a host that owns the loop, as a browser does: it calls this once per
-    // display frame and draws what the call drew. The steps are run()'s, except that nothing
-    // sleeps or waits: before the frame floor has passed since the last frame, the call does
-    // nothing at all, and a paused game only swaps. False once the window has closed.
+    // One iteration for a host that owns the loop, as a browser does: it calls this on the
+    // display frames it draws (which ones is its own pace: DisplayPacer) and shows what the
+    // call drew. The steps are run()'s, except that nothing sleeps or waits: the display's
+    // frames are the floor, and a paused game only swaps. dt is still the time since the last
+    // iteration. False once the window has closed.
     template <typename Clock, typename Window, typename Scene>
     bool runOnce(Clock& source, Window& window, Scene& scene) {
         if (!window.isRunning()) {
@@ -72,11 +73,7 @@ public:
         const std::int64_t now = source.readCounter();
         const bool active = window.isActive();
         if (active) {
-            const float dt = secondsSinceLast(now);
-            if (dt < FrameClock::minimumFrameTime) {
-                return true;
-            }
-            advance(window, scene, dt);
+            advance(window, scene, secondsSinceLast(now));
         }
         window.swapBuffers();
         clock.last = now;

@@ -56,6 +56,12 @@ GLContextRequest platformGLContext();
 // size asked for, unless the platform's drawing buffer differs from the window's size.
 void getStartingDrawableSize(SDL_Window* window, int& width, int& height);
 
+// Switches the window between its size and the whole of its screen (without a change of the
+// display's mode): natively as F11 or Alt+Enter ask. In a page the browser allows fullscreen
+// only from the player's own key or click, so the page takes those itself and this does
+// nothing.
+void toggleFullscreen(SDL_Window* window);
+
 // Shows caption and text in an error box and waits until the player dismisses it. False when
 // no box could be shown. A quit signal while it waits (or before) ends the process with
 // quitExitCode, where the platform has signals.

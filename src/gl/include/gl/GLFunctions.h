@@ -163,8 +163,10 @@ using GLintptr = std::ptrdiff_t;
 // libGL function would interpose that symbol for every library in the process. Code that
 // calls them says `using namespace GLFunctions;` and calls them by their GL names.
 namespace GLFunctions {
+// NOLINTBEGIN(bugprone-macro-parentheses): a type and a declarator, not expressions
 #define VOLK_GL_DECLARE(used, version, result, name, parameters) \
     extern result(VOLK_GL_APIENTRY* name) parameters;
+// NOLINTEND(bugprone-macro-parentheses)
 VOLK_GL_FUNCTIONS(VOLK_GL_DECLARE)
 #undef VOLK_GL_DECLARE
 }  // namespace GLFunctions

@@ -42,9 +42,8 @@ std::uint32_t platformWindowFlags() { return SDL_WINDOW_ALLOW_HIGHDPI; }
 
 namespace {
 
-EM_JS(double, browserDevicePixelRatio, (), {
-    return (typeof devicePixelRatio == 'number' && devicePixelRatio) || 1.0;
-});
+EM_JS(double, browserDevicePixelRatio, (),
+      { return (typeof devicePixelRatio == 'number' && devicePixelRatio) || 1.0; });
 
 }  // namespace
 

@@ -894,24 +894,36 @@ void main() {
 }
 """
 
-CONVEYOR_VERT = """// Grass tiles of the small planet. Every vertex farther than terrainRay from the view
-// centre is carried over the horizon the way the level's instances are: moved in to the
-// circle of radius terrainRay, turned about the horizontal tangent through a point 4 units
+CONVEYOR_VERT = """// The grass of the small planet: one mesh holding a ground tile in every cell of the grid,
+// each vertex given relative to the grid's origin. Every vertex farther than terrainRay from
+// the view centre is carried over the horizon the way the level's instances are: moved in to
+// the circle of radius terrainRay, turned about the horizontal tangent through a point 4 units
 // below the ground there, 1 radian per 4 units beyond the radius, at most 3.14159. Done per
 // vertex, so the disc curls smoothly instead of in tile-sized steps.
+//
+// What the game feeds it, per vertex:
+//   inVertex     the vertex on the ground, x and y relative to origin, z its height
+//   inTexCoord   its texture coordinates
+//   inNormal     its colour
+// and per draw:
+//   origin       where the mesh's (0, 0) lies, relative to the view centre
+//   mvMat        the view: from coordinates relative to the view centre to the eye's
+//   projMat      the projection
+//   terrainRay   the radius of the flat middle of the world
+//   finalMatrix  an optional clip-space adjustment; all zero (never set) = none
 attribute vec3 inVertex;
 attribute vec2 inTexCoord;
 attribute vec3 inNormal;
 
-uniform mat4 finalMatrix;  // optional clip-space adjustment; all zero (never set) = none
-uniform mat4 mvMat;        // view * T(tile) * T(-0.5, -0.5, 0)
+uniform mat4 finalMatrix;
+uniform mat4 mvMat;
 uniform mat4 projMat;
-uniform vec2 pos;          // tile centre relative to the view centre
+uniform vec2 origin;
 uniform float terrainRay;
 
 """ + VERTEX_OUTPUTS + """
-    // Position relative to the view centre: the tile mesh spans 0..1 around pivot (0.5, 0.5).
-    vec3 world = vec3(pos + inVertex.xy - vec2(0.5), inVertex.z);
+    // Position relative to the view centre.
+    vec3 world = vec3(origin + inVertex.xy, inVertex.z);
     float s = length(world.xy);
     if (s > terrainRay) {
         vec2 dir = world.xy / s;
@@ -920,9 +932,7 @@ uniform float terrainRay;
         float h = world.z + 4.0;
         world = vec3(dir * (terrainRay + h * sin(angle)), h * cos(angle) - 4.0);
     }
-    // mvMat = V * T(pos, 0) * T(-0.5, -0.5, 0), so V * world = mvMat * (world - pos + 0.5).
-    vec4 local = vec4(world - vec3(pos, 0.0) + vec3(0.5, 0.5, 0.0), 1.0);
-    vec4 clip = projMat * (mvMat * local);
+    vec4 clip = projMat * (mvMat * vec4(world, 1.0));
     // NOTE: GL starts every uniform at zero and the game never sets finalMatrix, so zero
     // must mean "no adjustment".
     gl_Position = finalMatrix[3][3] == 0.0 ? clip : finalMatrix * clip;

@@ -3,7 +3,9 @@
 // is part of the page (packaging/web/index.html).
 #include <SDL.h>
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
+#include <algorithm>
 #include <string>
 
 #include "app/DisplayPacer.h"
@@ -35,8 +37,34 @@ void runIteration(void* target) {
 }  // namespace
 
 // A page's canvas holds width x height CSS pixels; its drawing buffer gets the device pixels
-// behind them.
+// behind them, up to 2560 x 1440 (emscripten_get_device_pixel_ratio below).
 std::uint32_t platformWindowFlags() { return SDL_WINDOW_ALLOW_HIGHDPI; }
+
+namespace {
+
+EM_JS(double, browserDevicePixelRatio, (),
+      { return (typeof devicePixelRatio == 'number' && devicePixelRatio) || 1.0; });
+
+}  // namespace
+
+// NOTE: SDL sizes the canvas's drawing buffer as its CSS size times this, each time the canvas
+// is made or resized; the page's own definition stands in for emscripten's. A high-density
+// screen gets its device pixels up to 2560 x 1440, four times the game's 1280 x 720 (a 4x
+// phone would draw 5120 x 2880, sixteen times: more than a frame can afford on a software
+// renderer or a weak GPU); past that the browser scales the picture up.
+extern "C" double emscripten_get_device_pixel_ratio() {
+    constexpr double maxWidth = 2560.0;
+    constexpr double maxHeight = 1440.0;
+    double cssWidth = 0.0;
+    double cssHeight = 0.0;
+    if (emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight) !=
+            EMSCRIPTEN_RESULT_SUCCESS ||
+        cssWidth < 1.0 || cssHeight < 1.0) {
+        cssWidth = 1280.0;
+        cssHeight = 720.0;
+    }
+    return std::min({browserDevicePixelRatio(), maxWidth / cssWidth, maxHeight / cssHeight});
+}
 
 // NOTE: a page's GL is WebGL2, which is OpenGL ES 3.0. Asked for anything but the ES profile,
 // SDL makes no context and the legacy retry would get WebGL 1. Without WebGL2 there is no

@@ -142,19 +142,19 @@ void Renderer::setAttributeArrays(unsigned mask) {
         return;
     }
     // NOTE: enabling is vertex array state: a mesh's own vertex array object must keep its
-    // three arrays enabled whatever program draws from it. (Only a core profile, which the
-    // game never asks for, lacks the default vertex array; WebGL 2 has one.)
+    // arrays enabled whatever program draws from it. (Only a core profile, which the game
+    // never asks for, lacks the default vertex array; WebGL 2 has one.)
     if (vertexArrays) {
         bindVertexArray(0);
     }
-    // Locations 0 to 2: the attribute rows every program binds before linking.
-    for (GLuint location = 0; location < 3; ++location) {
+    // Unknown: locations 0 to 2, which every program of the game reads, are set either way.
+    const unsigned changed = enabledArrays == unknownArrays ? (mask | 7u) : (mask ^ enabledArrays);
+    for (GLuint location = 0; location < 32; ++location) {
         const unsigned bit = 1u << location;
-        const bool wanted = (mask & bit) != 0;
-        if (enabledArrays != unknownArrays && wanted == ((enabledArrays & bit) != 0)) {
+        if ((changed & bit) == 0) {
             continue;
         }
-        if (wanted) {
+        if ((mask & bit) != 0) {
             glEnableVertexAttribArray(location);
         } else {
             glDisableVertexAttribArray(location);
@@ -172,6 +172,7 @@ void Renderer::forgetBindings() {
     boundTexture = unknownBinding;
     boundVertexArray = vertexArrays ? unknownBinding : 0;
     boundMesh = -1;
+    boundLayout = 0;
     enabledArrays = unknownArrays;
 }
 

@@ -21,7 +21,6 @@ constexpr float scoreRate = 15.0f;     // per second, times the multiplier
 constexpr float followerSpin = 90.0f;  // degrees per second
 
 constexpr float drawMargin = 15.0f;  // drawing radius = terrainRay + this
-constexpr int grassCells = 40;       // grid cells -40 ... 39 in x and in y
 constexpr float bendPivotDepth = 4.0f;
 constexpr float bendRate = 4.0f;  // units beyond terrainRay per radian
 constexpr float bendLimit = 3.14159f;
@@ -91,6 +90,7 @@ bool Game::init() {
     background.setPivot(0.5f, 0.5f);
     grassTile.init(0.0f, 0.0f, 0.0f, &quadMesh, &grassTexture, &worldCamera);
     grassTile.setPivot(0.5f, 0.5f);
+    grassField.build(quadMesh, grassTile.getPivot());
 
     resetLevel();
     setUpLabels();
@@ -278,25 +278,12 @@ void Game::render() {
 }
 
 void Game::drawGrass(float radius) {
-    const float tileX = grassTile.position.x;
-    const float tileY = grassTile.position.y;
     const Vector2& groundOffset = cameraRig.getGroundOffset();
-    const float baseX = tileX - groundOffset.x;
-    const float baseY = tileY - groundOffset.y;
-    const float radiusSquared = radius * radius;
-    for (int i = -grassCells; i < grassCells; ++i) {
-        for (int j = -grassCells; j < grassCells; ++j) {
-            const Vector2 p(baseX + static_cast<float>(i), baseY + static_cast<float>(j));
-            if (p.x * p.x + p.y * p.y < radiusSquared) {
-                terrainShader.setUniform2f("pos", p);
-                grassTile.position.x = p.x;
-                grassTile.position.y = p.y;
-                grassTile.draw();
-            }
-        }
-    }
-    grassTile.position.x = tileX;
-    grassTile.position.y = tileY;
+    grassField.choose(
+        Vector2(grassTile.position.x - groundOffset.x, grassTile.position.y - groundOffset.y),
+        radius);
+    bindTextureOf(grassTile);
+    grassField.draw(terrainShader, worldCamera.view());
 }
 
 void Game::drawGroup(SceneObject& prototype, const Vector3* instances, int count, float radius) {

@@ -34,7 +34,7 @@ std::int64_t heldCount(int count, std::size_t held) {
 // (assets/) needs nothing of the layers above it.
 Mesh::~Mesh() { release(); }
 
-void Mesh::upload() {
+void Mesh::upload(bool rewrittenIndices) {
     // Uploading again replaces the previous buffers instead of leaking them.
     release();
 
@@ -49,9 +49,11 @@ void Mesh::upload() {
         atLeast(colors, std::size_t{vertexCount} * 3, paddedColors),
     };
     bufferSet = renderer.createBufferSet(vertexCount, components, arrays, 3);
-    indexBuffer = renderer.createIndexBuffer(
-        static_cast<int>(heldCount(indexCount, indices.size())), indices.data());
-    vertexArray = renderer.createVertexArray(bufferSet, indexBuffer);
+    uploadedVertexCount = static_cast<int>(vertexCount);
+    uploadedIndexCount = static_cast<int>(heldCount(indexCount, indices.size()));
+    indexBuffer = renderer.createIndexBuffer(uploadedIndexCount, indices.data(), rewrittenIndices);
+    // The locations every program of the game reads at; others get theirs on first use.
+    renderer.createVertexArray(bufferSet, indexBuffer, defaultAttributeLayout);
 
     if (animation) {
         poseVertexBuffer = renderer.createBuffer();
@@ -67,7 +69,6 @@ void Mesh::upload() {
 
 void Mesh::release() {
     // Handles are -1 until upload, so a mesh that was never uploaded deletes nothing.
-    renderer.deleteVertexArray(vertexArray);
     renderer.deleteBufferSet(bufferSet);
     renderer.deleteBuffer(indexBuffer);
     renderer.deleteBuffer(poseVertexBuffer);
@@ -78,7 +79,31 @@ void Mesh::release() {
     poseVertexBuffer = -1;
     poseColorBuffer = -1;
     poseUvBuffer = -1;
-    vertexArray = 0;
+    uploadedVertexCount = 0;
+    uploadedIndexCount = 0;
+    chosenIndexCount = -1;
+}
+
+bool Mesh::drawOnly(const std::uint16_t* list, std::size_t count) {
+    if (!isUploaded() || count > static_cast<std::size_t>(uploadedIndexCount)) {
+        return false;
+    }
+    // NOTE: GL would read past the vertex buffers for such an index (WebGL refuses the draw).
+    for (std::size_t i = 0; i < count; ++i) {
+        if (list[i] >= uploadedVertexCount) {
+            return false;
+        }
+    }
+    renderer.rewriteIndexBuffer(indexBuffer, static_cast<int>(count), list);
+    chosenIndexCount = static_cast<int>(count);
+    return true;
+}
+
+int Mesh::getDrawnIndexCount() const {
+    if (chosenIndexCount >= 0) {
+        return chosenIndexCount;
+    }
+    return std::max(0, std::min(indexCount, uploadedIndexCount));
 }
 
 void Mesh::draw(const Matrix4& modelView) {
@@ -87,10 +112,12 @@ void Mesh::draw(const Matrix4& modelView) {
         return;
     }
     program->setUniformMatrix4("mvMat", modelView);
-    // NOTE: a program without inVertex draws nothing (see ShaderProgram::isDrawable).
-    if (!program->isDrawable() || renderer.getBuffer(indexBuffer) == 0 || indexCount <= 0) {
+    const int count = getDrawnIndexCount();
+    // NOTE: a program with no active attribute at all makes no vertices (see
+    // ShaderProgram::isDrawable).
+    if (!program->isDrawable() || renderer.getBuffer(indexBuffer) == 0 || count <= 0) {
         return;
     }
-    renderer.bindMesh(bufferSet, indexBuffer, vertexArray);
-    renderer.drawTriangles(indexCount);
+    renderer.bindMesh(bufferSet, indexBuffer, program->getAttributeLayout());
+    renderer.drawTriangles(count);
 }

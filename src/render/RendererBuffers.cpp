@@ -39,20 +39,34 @@ int Renderer::createBufferSet(unsigned vertexCount, const std::uint8_t* componen
     return static_cast<int>(bufferSets.size()) - 1;
 }
 
-int Renderer::createIndexBuffer(int indexCount, const std::uint16_t* indices) {
+int Renderer::createIndexBuffer(int indexCount, const std::uint16_t* indices, bool dynamic) {
     GLuint name = 0;
     glGenBuffers(1, &name);
     buffers.push_back(name);
+    bindIndexBufferAlone(name);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, byteSize(indexCount, sizeof(std::uint16_t)), indices,
+                 dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+    return static_cast<int>(buffers.size()) - 1;
+}
+
+void Renderer::rewriteIndexBuffer(int handle, int indexCount, const std::uint16_t* indices) {
+    const GLuint name = getBuffer(handle);
+    if (name == 0 || indexCount <= 0) {
+        return;
+    }
+    bindIndexBufferAlone(name);
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, byteSize(indexCount, sizeof(std::uint16_t)),
+                    indices);
+}
+
+void Renderer::bindIndexBufferAlone(unsigned name) {
     // NOTE: the index buffer binding belongs to the bound vertex array object, and in the
-    // default vertex array it is the bound mesh's.
+    // default vertex array it is the bound mesh's: neither may be changed behind a mesh.
     if (vertexArrays) {
         bindVertexArray(0);
     }
     boundMesh = -1;
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, name);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, byteSize(indexCount, sizeof(std::uint16_t)), indices,
-                 GL_STATIC_DRAW);
-    return static_cast<int>(buffers.size()) - 1;
 }
 
 int Renderer::createBuffer() {
@@ -90,69 +104,87 @@ void Renderer::deleteBufferSet(int handle) {
         return;
     }
     BufferSet& set = bufferSets[static_cast<std::size_t>(handle)];
-    if (!set.ids.empty() && contextCurrent()) {
+    const bool current = contextCurrent();
+    for (const LayoutVertexArray& array : set.vertexArrays) {
+        if (current) {
+            glDeleteVertexArrays(1, &array.name);
+        }
+        // GL binds the default vertex array in place of a deleted bound one.
+        if (boundVertexArray == array.name) {
+            boundVertexArray = 0;
+        }
+    }
+    set.vertexArrays.clear();
+    if (!set.ids.empty() && current) {
         glDeleteBuffers(static_cast<GLsizei>(set.ids.size()), set.ids.data());
     }
     std::fill(set.ids.begin(), set.ids.end(), 0u);
     boundMesh = -1;
 }
 
-unsigned Renderer::createVertexArray(int setHandle, int indexBufferHandle) {
-    const BufferSet* set = getBufferSet(setHandle);
-    if (!vertexArrays || set == nullptr) {
-        return 0;
+unsigned Renderer::createVertexArray(int setHandle, int indexBufferHandle, AttributeLayout layout) {
+    const unsigned existing = getVertexArray(setHandle, layout);
+    if (!vertexArrays || existing != 0 || getBufferSet(setHandle) == nullptr) {
+        return existing;
     }
+    BufferSet& set = bufferSets[static_cast<std::size_t>(setHandle)];
     GLuint vertexArray = 0;
     glGenVertexArrays(1, &vertexArray);
     bindVertexArray(vertexArray);
-    for (std::size_t i = 0; i < set->ids.size(); ++i) {
-        const auto location = static_cast<GLuint>(i);
-        glBindBuffer(GL_ARRAY_BUFFER, set->ids[i]);
-        glEnableVertexAttribArray(location);
-        glVertexAttribPointer(location, set->components[i], GL_FLOAT, GL_FALSE, 0, nullptr);
+    for (std::size_t i = 0; i < set.ids.size(); ++i) {
+        const int location = layoutLocation(layout, static_cast<unsigned>(i));
+        if (location < 0) {
+            continue;
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, set.ids[i]);
+        glEnableVertexAttribArray(static_cast<GLuint>(location));
+        glVertexAttribPointer(static_cast<GLuint>(location), set.components[i], GL_FLOAT, GL_FALSE,
+                              0, nullptr);
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, getBuffer(indexBufferHandle));
     // Back to the default one, so that no later buffer set-up lands in this mesh's state.
     bindVertexArray(0);
+    set.vertexArrays.push_back({layout, vertexArray});
     return vertexArray;
 }
 
-void Renderer::deleteVertexArray(unsigned vertexArray) {
-    if (vertexArray == 0) {
-        return;
+unsigned Renderer::getVertexArray(int setHandle, AttributeLayout layout) const {
+    const BufferSet* set = getBufferSet(setHandle);
+    if (set == nullptr) {
+        return 0;
     }
-    if (contextCurrent()) {
-        glDeleteVertexArrays(1, &vertexArray);
+    for (const LayoutVertexArray& array : set->vertexArrays) {
+        if (array.layout == layout) {
+            return array.name;
+        }
     }
-    // GL binds the default vertex array in place of a deleted bound one.
-    if (boundVertexArray == vertexArray) {
-        boundVertexArray = 0;
-    }
-    boundMesh = -1;
+    return 0;
 }
 
-void Renderer::bindMesh(int setHandle, int indexBufferHandle, unsigned vertexArray) {
-    if (setHandle == boundMesh) {
+void Renderer::bindMesh(int setHandle, int indexBufferHandle, AttributeLayout layout) {
+    if (setHandle == boundMesh && layout == boundLayout) {
         return;
     }
-    if (vertexArray != 0) {
-        bindVertexArray(vertexArray);
+    const BufferSet* set = getBufferSet(setHandle);
+    if (set == nullptr) {
+        return;
+    }
+    if (vertexArrays) {
+        bindVertexArray(createVertexArray(setHandle, indexBufferHandle, layout));
     } else {
-        const BufferSet* set = getBufferSet(setHandle);
-        if (set == nullptr) {
-            return;
-        }
-        if (vertexArrays) {
-            bindVertexArray(0);
-        }
         for (std::size_t i = 0; i < set->ids.size(); ++i) {
+            const int location = layoutLocation(layout, static_cast<unsigned>(i));
+            if (location < 0) {
+                continue;
+            }
             glBindBuffer(GL_ARRAY_BUFFER, set->ids[i]);
-            glVertexAttribPointer(static_cast<GLuint>(i), set->components[i], GL_FLOAT, GL_FALSE, 0,
-                                  nullptr);
+            glVertexAttribPointer(static_cast<GLuint>(location), set->components[i], GL_FLOAT,
+                                  GL_FALSE, 0, nullptr);
         }
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, getBuffer(indexBufferHandle));
     }
     boundMesh = setHandle;
+    boundLayout = layout;
 }
 
 unsigned Renderer::getBuffer(int handle) const {

@@ -33,10 +33,10 @@ TEST(GLFunctions, AMissingEntryIsNamed) {
     EXPECT_STREQ(missing, "glUniformMatrix4fv");
 
     // Entries the program never calls do not stop it.
-    const auto unused = GLFunctions::glBufferSubData;
-    GLFunctions::glBufferSubData = nullptr;
+    const auto unused = GLFunctions::glGetProgramInfoLog;
+    GLFunctions::glGetProgramInfoLog = nullptr;
     EXPECT_EQ(missingGLFunction(renderer.getGLVersion()), nullptr);
-    GLFunctions::glBufferSubData = unused;
+    GLFunctions::glGetProgramInfoLog = unused;
 
     // An entry a context of that version does not have counts as missing, whatever address
     // the driver handed out for it: a GL 1.5 context has no shaders.

@@ -214,18 +214,15 @@ TEST_F(DataShaders, TerrainBendsTilesLikeTheLevelInstances) {
     // Both sides count here: past a half turn the tiles face down.
     glDisable(GL_CULL_FACE);
 
+    // The grass's draw: the mesh's vertices relative to origin, here the tile's corner.
     auto asTile = [&](Mesh& mesh, float x, float y) {
         renderer.clear();
         terrain.use();
         terrain.setUniformMatrix4("projMat", camera.projection());
         terrain.setUniform1f("terrainRay", terrainRay);
-        terrain.setUniform2f("pos", Vector2{x, y});
+        terrain.setUniform2f("origin", Vector2{x - 0.5f, y - 0.5f});
         white.bind();
-        Transform t;
-        t.setModelView(camera.view());
-        t.translate(x, y, 0.0f);
-        t.translate(-0.5f, -0.5f, 0.0f);
-        mesh.draw(t.getModelView());
+        mesh.draw(camera.view());
         return coverage(gl.readPixels(0, 0, size, size), size);
     };
     // The level's instance draw, with the tile's pivot (0.5, 0.5) and height 0.

@@ -82,24 +82,27 @@ TEST(FrameCalls, StartUpFrameDrawsEachInstanceWithAHandfulOfBinds) {
                            drawnWithin(level.getTallWallPositions(), offset, radius) +
                            drawnWithin(level.getWoodPositions(), offset, radius) +
                            drawnWithin(level.getFloorWoodPositions(), offset, radius);
-    const long draws = 1 + grass + instances;  // the backdrop, the disc, the level
+    const long draws = 1 + 1 + instances;  // the backdrop, the grass disc, the level
     ASSERT_GT(grass, 2000);
     ASSERT_GT(instances, 100);
+    // The disc's cells are the ones the level's test keeps.
+    EXPECT_EQ(static_cast<long>(game->getGrassField().getChosenCells().size()), grass);
 
     GlCallCounter counter;
     game->render();
     const std::string calls = counter.report();
 
-    // Per drawn instance: its draw, its model-view matrix and, for a grass tile, its place.
+    // Per drawn instance: its draw and its model-view matrix; the grass disc is one of them,
+    // with its origin.
     EXPECT_EQ(counter.count("glDrawElements"), draws) << calls;
     EXPECT_EQ(counter.count("glUniformMatrix4fv"), draws + 2) << calls;  // + two "projMat"
-    EXPECT_EQ(counter.count("glUniform2f"), grass) << calls;
+    EXPECT_EQ(counter.count("glUniform2f"), 1) << calls;
     EXPECT_EQ(counter.count("glUniform1f"), 1) << calls;
     EXPECT_EQ(counter.count("glClear"), 1) << calls;
     EXPECT_EQ(counter.count("glDepthMask"), 2) << calls;
 
     // Binds when something changes: the backdrop's, the grass's and three level textures;
-    // the terrain program and back; seven meshes.
+    // the terrain program and back; seven meshes (the backdrop, the grass disc and five).
     constexpr long meshes = 7;
     EXPECT_LE(counter.count("glBindTexture"), 5) << calls;
     EXPECT_LE(counter.count("glUseProgram"), 2) << calls;
@@ -112,16 +115,41 @@ TEST(FrameCalls, StartUpFrameDrawsEachInstanceWithAHandfulOfBinds) {
         EXPECT_LE(counter.count("glVertexAttribPointer"), meshes * 3) << calls;
         binds += counter.count("glBindBuffer") + counter.count("glVertexAttribPointer");
     }
-    // Nothing else: no location is asked for, no attribute array switched.
+    // Nothing else: no location is asked for, no attribute array switched, no index
+    // rewritten while the ground stands still.
     const long perInstance = counter.count("glDrawElements") + counter.count("glUniformMatrix4fv") +
                              counter.count("glUniform2f");
     const long perFrame =
         counter.count("glUniform1f") + counter.count("glClear") + counter.count("glDepthMask");
     EXPECT_EQ(counter.total(), perInstance + perFrame + binds) << calls;
-    EXPECT_LE(counter.total(), 9000) << calls;
+    // About 350 in all: a draw and a matrix a level instance (their number varies with the
+    // random trees), and some 70 more at most for the backdrop, the disc, the frame's own
+    // calls and the binds (about 50 of them without vertex array objects).
+    EXPECT_LE(counter.total(), 2 * instances + 70) << calls;
     std::printf("%s context, %s: %ld GL calls\n%s", legacy ? "GL 2.1" : "GL 3.0",
                 renderer.hasVertexArrays() ? "vertex array objects" : "no vertex array objects",
                 counter.total(), calls.c_str());
+
+    // The ground moves under the camera: the disc's cells are chosen again and written once,
+    // and drawn in the same one draw.
+    const Vector2 shifted(offset.x + 0.25f, offset.y - 2.5f);
+    game->setGroundOffset(shifted);
+    const long still = counter.total();
+    counter.reset();
+    game->render();
+    const std::string movedCalls = counter.report();
+    const long movedInstances = drawnWithin(level.getTreePositions(), shifted, radius) +
+                                drawnWithin(level.getWallPositions(), shifted, radius) +
+                                drawnWithin(level.getTallWallPositions(), shifted, radius) +
+                                drawnWithin(level.getWoodPositions(), shifted, radius) +
+                                drawnWithin(level.getFloorWoodPositions(), shifted, radius);
+    EXPECT_EQ(counter.count("glBufferSubData"), 1) << movedCalls;
+    EXPECT_EQ(counter.count("glDrawElements"), 2 + movedInstances) << movedCalls;
+    EXPECT_EQ(static_cast<long>(game->getGrassField().getChosenCells().size()),
+              grassTilesWithin(shifted, radius));
+    // The rewrite: the index buffer bound where no mesh's binding changes, its data, the
+    // mesh bound again.
+    EXPECT_LE(counter.total(), still + 2 * (movedInstances - instances) + 4) << movedCalls;
 }
 
 // A whole start-up, as the entry point runs it: every GL call from the fixed state to the last
@@ -161,9 +189,11 @@ TEST(FrameCalls, WholeStartUpIsCountedAndEachAssetCostsItsCalls) {
     EXPECT_EQ(counter.count("glGenTextures"), textures) << calls;
     EXPECT_EQ(counter.count("glTexImage2D"), textures) << calls;
     EXPECT_LE(counter.count("glTexParameteri"), 8 * textures) << calls;
-    // Each mesh: three vertex buffers and an index buffer, filled once.
-    EXPECT_EQ(counter.count("glBufferData"), 4 * meshes + 3 * animated) << calls;
-    EXPECT_EQ(counter.count("glGenVertexArrays"), renderer.hasVertexArrays() ? meshes : 0) << calls;
+    // Each mesh, and the grass disc's: three vertex buffers and an index buffer, filled once.
+    EXPECT_EQ(counter.count("glBufferData"), 4 * (meshes + 1) + 3 * animated) << calls;
+    EXPECT_EQ(counter.count("glBufferSubData"), 0) << calls;
+    EXPECT_EQ(counter.count("glGenVertexArrays"), renderer.hasVertexArrays() ? meshes + 1 : 0)
+        << calls;
     // Each program: two stages compiled, one link; one made current.
     EXPECT_EQ(counter.count("glCreateProgram"), programs) << calls;
     EXPECT_EQ(counter.count("glCompileShader"), 2 * programs) << calls;

@@ -296,3 +296,68 @@ TEST(MeshBuffers, AnimatedMeshAlsoGetsPoseBuffers) {
     EXPECT_FALSE(GlQueries::isBuffer(poseName));
     EXPECT_EQ(renderer.getBuffer(firstBuffer + 3), 0u);
 }
+
+// A mesh drawn by a chosen list of its indices (the grass disc's cells): the list goes over the
+// start of the uploaded index buffer, and a draw never reads more indices than were uploaded
+// nor an index past the uploaded vertices.
+TEST(MeshBuffers, DrawsOnlyAChosenListOfItsIndices) {
+    GlContext& gl = GlContext::get();
+    gl.useFramebuffer(32, 32);
+    ScratchDir dir;
+    writeFile(dir.path("flat.vert"), std::string(TestShaders::vertex));
+    writeFile(dir.path("flat.frag"), std::string(TestShaders::fragment));
+    ShaderProgram program;
+    ASSERT_TRUE(program.load(dir.path("flat")));
+    program.setVariables(uniforms, 2);
+    ASSERT_TRUE(program.compileAndLink());
+    Matrix4 identity;
+    setIdentity(identity);
+    program.use();
+    program.setUniformMatrix4("projMat", identity);
+
+    Mesh quad;
+    addQuad(quad, 1.0f, 0.0f, 0.0f);  // triangles (0, 1, 2) lower left, (2, 1, 3) upper right
+    quad.upload(true);
+    const GLuint indexName = renderer.getBuffer(quad.getIndexBuffer());
+    EXPECT_EQ(quad.getDrawnIndexCount(), 6);
+
+    // The upper-right triangle alone, written over the first three indices.
+    const std::uint16_t upper[] = {2, 1, 3};
+    EXPECT_TRUE(quad.drawOnly(upper, 3));
+    EXPECT_EQ(quad.getDrawnIndexCount(), 3);
+    EXPECT_EQ(GlQueries::bufferShorts(indexName), (std::vector<std::uint16_t>{2, 1, 3, 2, 1, 3}));
+    renderer.clear();
+    quad.draw(unitSquareToClip());
+    EXPECT_EQ(gl.pixel(28, 28), 0xff0000ffu);
+    EXPECT_EQ(gl.pixel(4, 4), 0xffffffffu);
+
+    // Refused, and nothing changes: longer than the uploaded list, or past the vertices.
+    const std::uint16_t tooMany[] = {0, 1, 2, 2, 1, 3, 0, 1, 2};
+    const std::uint16_t pastTheVertices[] = {0, 1, 4};
+    EXPECT_FALSE(quad.drawOnly(tooMany, 9));
+    EXPECT_FALSE(quad.drawOnly(pastTheVertices, 3));
+    EXPECT_EQ(quad.getDrawnIndexCount(), 3);
+    EXPECT_EQ(GlQueries::bufferShorts(indexName), (std::vector<std::uint16_t>{2, 1, 3, 2, 1, 3}));
+
+    // An empty list draws nothing; a new upload draws the mesh's own indices again.
+    EXPECT_TRUE(quad.drawOnly(nullptr, 0));
+    renderer.clear();
+    quad.draw(unitSquareToClip());
+    EXPECT_EQ(gl.pixel(28, 28), 0xffffffffu);
+    quad.upload();
+    EXPECT_EQ(quad.getDrawnIndexCount(), 6);
+
+    // Counts raised past what was uploaded draw only the uploaded indices.
+    quad.setCounts(12, 12, 600, 8);
+    EXPECT_EQ(quad.getDrawnIndexCount(), 6);
+    renderer.clear();
+    quad.draw(unitSquareToClip());
+    EXPECT_EQ(gl.pixel(4, 4), 0xff0000ffu);
+    EXPECT_EQ(gl.pixel(28, 28), 0xff0000ffu);
+
+    Mesh neverUploaded;
+    addQuad(neverUploaded, 0.0f, 1.0f, 0.0f);
+    EXPECT_FALSE(neverUploaded.drawOnly(upper, 3));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    ShaderProgram::clearCurrent();
+}

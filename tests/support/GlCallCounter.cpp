@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "gl/GLFunctions.h"
@@ -24,6 +26,7 @@ const char* const entryNames[] = {
 };
 
 long counts[entryCount] = {};
+bool living = false;  // a counter's stand-ins are in the table
 
 // The driver's entry behind each stand-in.
 template <int index, typename Pointer>
@@ -63,6 +66,13 @@ void* countingLookup(const char* name) {
 }  // namespace
 
 GlCallCounter::GlCallCounter() {
+    // NOTE: a second one would take the first one's stand-ins for the driver's entries, and
+    // each stand-in would call itself for ever.
+    if (living) {
+        std::fputs("GlCallCounter: another counter lives already; make one at a time\n", stderr);
+        std::abort();
+    }
+    living = true;
     reset();
     // NOTE: an entry the driver lacks stays null, so the program's checks still see it.
 #define VOLK_COUNTER_INSTALL(used, version, result, name, parameters)                  \
@@ -76,6 +86,7 @@ GlCallCounter::GlCallCounter() {
 }
 
 GlCallCounter::~GlCallCounter() {
+    living = false;
     setGLLookup(nullptr);
 #define VOLK_COUNTER_RESTORE(used, version, result, name, parameters) \
     GLFunctions::name = original<entry_##name, decltype(GLFunctions::name)>();

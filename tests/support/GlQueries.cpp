@@ -24,6 +24,19 @@ std::vector<float> bufferFloats(GLuint buffer) {
     return floats;
 }
 
+std::vector<std::uint16_t> bufferShorts(GLuint buffer) {
+    const GLint size = bufferSize(buffer);
+    std::vector<std::uint16_t> shorts(static_cast<std::size_t>(size > 0 ? size : 0) /
+                                      sizeof(std::uint16_t));
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    if (!shorts.empty()) {
+        glGetBufferSubData(GL_ARRAY_BUFFER, 0,
+                           static_cast<GLsizeiptr>(shorts.size() * sizeof(std::uint16_t)),
+                           shorts.data());
+    }
+    return shorts;
+}
+
 bool isBuffer(GLuint buffer) { return glIsBuffer(buffer) == GL_TRUE; }
 
 std::vector<float> uniformFloats(GLuint program, GLint location, int count) {

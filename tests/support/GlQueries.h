@@ -12,6 +12,8 @@ namespace GlQueries {
 GLint bufferSize(GLuint buffer);
 // The whole store of a buffer as floats.
 std::vector<float> bufferFloats(GLuint buffer);
+// The whole store of a buffer as 16-bit indices.
+std::vector<std::uint16_t> bufferShorts(GLuint buffer);
 bool isBuffer(GLuint buffer);
 // count floats of a uniform of the given program.
 std::vector<float> uniformFloats(GLuint program, GLint location, int count);

@@ -175,9 +175,37 @@ def check_damaged(checks, browser, folder, native, native_errors):
         checks.expect(True, "frames go on after the damaged file")
 
 
+def check_broken_shader(checks, browser, folder):
+    """A fragment shader that does not compile: its log once, naming the file's own line; the
+    program is never made current (WebGL would say so on the console every frame)."""
+    name = "data/shaders/conveyor-map.frag"
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", name),
+              "rb") as f:
+        text = f.read()
+    line = text[:text.index(b"vec4(texel.rgb")].count(b"\n") + 1
+    with damaged_copy(folder, name, text.index(b"vec4(texel.rgb") + 5, b"texxl") as copy, \
+            Server(copy) as server:
+        browser.open(server.url)
+        browser.wait_for_frame_lines(3)
+        said = [text for _, text in browser.lines() if not FRAME_LINE.match(text + "\n")]
+        console = [entry["message"] for entry in browser.driver.get_log("browser")
+                   if "WebGL" in entry["message"]]
+    checks.expect(said.count("Could not compile fragmentShader 35632:") == 1 and
+                  said.count("programme non linke") == 1 and
+                  any(f"0:{line}:" in text and "texxl" in text for text in said),
+                  f"a broken fragment shader's log, once, names its line {line} ({said})")
+    checks.expect(not console, f"and WebGL says nothing of it, frame after frame ({console[:2]})")
+
+
+# The most pixels the page draws, whatever the screen's density: 2 x 1280 x 720.
+MOST_PIXELS = [2560, 1440]
+
+
 def check_sizes(checks, browser, url):
-    """Sharp on a high-density screen, scaled down to fit a smaller window."""
-    for width, height, ratio, shown in [(WIDTH, HEIGHT, 2, [WIDTH, HEIGHT]), (800, 600, 2, [800, 450])]:
+    """Sharp on a high-density screen, scaled down to fit a smaller window; never more than
+    MOST_PIXELS behind the canvas."""
+    for width, height, ratio, shown in [(WIDTH, HEIGHT, 2, [WIDTH, HEIGHT]), (800, 600, 2, [800, 450]),
+                                        (WIDTH, HEIGHT, 4, [WIDTH, HEIGHT]), (800, 600, 4, [800, 450])]:
         browser.set_viewport(width, height, ratio)
         browser.open(url)
         browser.wait_for_frame_lines(2)
@@ -185,7 +213,8 @@ def check_sizes(checks, browser, url):
                           "const r = c.getBoundingClientRect();"
                           "return [c.width, c.height, r.width, r.height,"
                           " document.documentElement.scrollHeight];")
-        wanted = [shown[0] * ratio, shown[1] * ratio] + shown
+        scale = min(ratio, MOST_PIXELS[0] / shown[0], MOST_PIXELS[1] / shown[1])
+        wanted = [int(shown[0] * scale), int(shown[1] * scale)] + shown
         checks.expect(size[:4] == wanted and size[4] <= height,
                       f"in a {width} x {height} window at {ratio} device pixels per pixel the "
                       f"canvas shows {shown[0]} x {shown[1]} with {wanted[0]} x {wanted[1]} "
@@ -267,6 +296,7 @@ def main():
             checks.expect(info is not None and wanted in info["renderer"],
                           f"the renderer is {wanted} ({info and info['renderer']})")
             check_damaged(checks, browser, args.build, native, native_errors)
+            check_broken_shader(checks, browser, args.build)
             check_sizes(checks, browser, server.url)
         check_no_webgl(checks, args, env)
     finally:

@@ -8,11 +8,29 @@
 // GL names and values travel as plain unsigned and int here (GLuint, GLenum and GLint are
 // those types), so that what includes this needs no GL declarations.
 
-// GL buffer names of one mesh's vertex buffers, one per attribute row, and the floats per
-// vertex of each.
+// Where a program reads a mesh's vertex buffers: byte i holds 1 + the attribute location that
+// buffer i of a set feeds, 0 where the program reads nothing from it. Programs bind the
+// attribute rows to locations 0, 1 and 2 unless their source places them itself, so nearly
+// every draw uses defaultAttributeLayout.
+using AttributeLayout = std::uint32_t;
+inline constexpr AttributeLayout defaultAttributeLayout = 0x030201u;
+// The location buffer i feeds in a layout, or -1 where it feeds none.
+inline int layoutLocation(AttributeLayout layout, unsigned i) {
+    return static_cast<int>((layout >> (8 * i)) & 0xFFu) - 1;
+}
+
+// A vertex array object recording a set's buffers at the locations of one layout.
+struct LayoutVertexArray {
+    AttributeLayout layout;
+    unsigned name;
+};
+
+// GL buffer names of one mesh's vertex buffers, one per attribute row, the floats per vertex
+// of each, and the vertex array objects made for it so far, one per layout.
 struct BufferSet {
     std::vector<unsigned> ids;
     std::vector<std::uint8_t> components;
+    std::vector<LayoutVertexArray> vertexArrays;
 };
 
 class Renderer {
@@ -59,12 +77,13 @@ public:
     // goes through them; after binding behind their back, call forgetBindings.
     void useProgram(unsigned program);
     void bindTexture(unsigned texture);
-    // Makes a mesh the one drawn from: its vertex array object where it has one, otherwise
-    // its buffers, attribute pointers (location i fed by buffer i) and index buffer, set on
-    // the default vertex array.
-    void bindMesh(int setHandle, int indexBufferHandle, unsigned vertexArray);
+    // Makes a mesh the one drawn from, its buffers feeding the locations of layout: the
+    // set's vertex array object for that layout where the context has them (made on first
+    // use), otherwise its buffers, attribute pointers and index buffer, set on the default
+    // vertex array.
+    void bindMesh(int setHandle, int indexBufferHandle, AttributeLayout layout);
     // Leaves exactly the attribute arrays of mask (bit i: location i) enabled on the default
-    // vertex array, the one meshes without a vertex array object draw from.
+    // vertex array, the one meshes draw from where the context has no vertex array objects.
     void setAttributeArrays(unsigned mask);
     unsigned getAttributeArrays() const {
         return enabledArrays == unknownArrays ? 0u : enabledArrays;
@@ -80,15 +99,22 @@ public:
     // so deleting one mesh's buffers leaves every other handle valid.
     int createBufferSet(unsigned vertexCount, const std::uint8_t* components,
                         const float* const* arrays, unsigned bufferCount);
-    int createIndexBuffer(int indexCount, const std::uint16_t* indices);
+    // dynamic: the indices will be rewritten (rewriteIndexBuffer), a hint to GL.
+    int createIndexBuffer(int indexCount, const std::uint16_t* indices, bool dynamic = false);
+    // Writes indexCount indices over the start of an index buffer, which must hold at least
+    // that many.
+    void rewriteIndexBuffer(int handle, int indexCount, const std::uint16_t* indices);
     int createBuffer();
     void uploadArrayBuffer(int handle, const float* data, std::int64_t floatCount);
     void deleteBuffer(int handle);
+    // Deletes the set's buffers and its vertex array objects.
     void deleteBufferSet(int handle);
-    // A vertex array object recording the set's buffers and attribute pointers and the index
-    // buffer; 0 when the context has none (or the set is unknown).
-    unsigned createVertexArray(int setHandle, int indexBufferHandle);
-    void deleteVertexArray(unsigned vertexArray);
+    // The set's vertex array object for a layout, recording its buffers at the layout's
+    // locations and the index buffer, made when the set has none for it yet; 0 when the
+    // context has none (or the set is unknown).
+    unsigned createVertexArray(int setHandle, int indexBufferHandle, AttributeLayout layout);
+    // The set's vertex array object for a layout; 0 when none was made.
+    unsigned getVertexArray(int setHandle, AttributeLayout layout) const;
 
     // Handles outside the tables name nothing: lookups answer 0 / null for them.
     unsigned getBuffer(int handle) const;
@@ -101,6 +127,8 @@ private:
     static constexpr unsigned unknownArrays = ~0u;
 
     void bindVertexArray(unsigned vertexArray);
+    // Binds an index buffer where no mesh's binding is changed by it (render/RendererBuffers).
+    void bindIndexBufferAlone(unsigned name);
     bool findVertexArrays() const;
 
     // A viewport set before initRenderState fetched the table, set by it.
@@ -119,6 +147,7 @@ private:
     std::int64_t boundTexture = unknownBinding;
     std::int64_t boundVertexArray = unknownBinding;
     int boundMesh = -1;                      // buffer-set handle of the bound mesh, -1 none known
+    AttributeLayout boundLayout = 0;         // the locations the bound mesh feeds
     unsigned enabledArrays = unknownArrays;  // of the default vertex array
 
     std::vector<unsigned> buffers;      // index and pose buffers; position = handle

@@ -46,12 +46,22 @@ public:
     void clear();
 
     // GPU side. upload never lets GL read past the arrays; release of a mesh that was never
-    // uploaded deletes nothing; draw with no current program draws nothing. A draw binds the
-    // mesh only when another mesh was bound (Renderer::bindMesh).
-    void upload();
+    // uploaded deletes nothing; draw with no current program draws nothing, and never more
+    // indices than were uploaded. A draw feeds the buffers to the locations the current
+    // program reads them at, and binds the mesh only when another mesh or another set of
+    // locations was bound (Renderer::bindMesh). rewrittenIndices: drawOnly will be called
+    // often (a hint to GL).
+    void upload(bool rewrittenIndices = false);
     void release();
     void draw(const Matrix4& modelView);
     bool isUploaded() const { return bufferSet >= 0; }
+    // From now on until the next upload, draws these indices instead of the index count's
+    // first ones: they are written over the start of the uploaded index buffer. false, and
+    // nothing changes, when the mesh is not uploaded, the list is longer than the uploaded
+    // one or an index is past the uploaded vertices. An empty list draws nothing.
+    bool drawOnly(const std::uint16_t* list, std::size_t count);
+    // The indices a draw uses: the uploaded count, the index count or drawOnly's list.
+    int getDrawnIndexCount() const;
 
     const std::vector<float>& getVertices() const { return vertices; }
     const std::vector<float>& getColors() const { return colors; }
@@ -67,7 +77,6 @@ public:
     int getPoseVertexBuffer() const { return poseVertexBuffer; }
     int getPoseColorBuffer() const { return poseColorBuffer; }
     int getPoseUvBuffer() const { return poseUvBuffer; }
-    unsigned getVertexArray() const { return vertexArray; }
 
 private:
     // padded: text is followed by AssetFile::padding readable bytes, so the parser needs no
@@ -90,9 +99,9 @@ private:
     int poseVertexBuffer = -1;
     int poseColorBuffer = -1;
     int poseUvBuffer = -1;
-    // The GL vertex array object recording the buffer set's pointers and the index buffer;
-    // 0 where the context has none (the mesh is then drawn from its buffers).
-    unsigned vertexArray = 0;
+    int uploadedVertexCount = 0;
+    int uploadedIndexCount = 0;
+    int chosenIndexCount = -1;  // drawOnly's count; -1: none chosen, indexCount draws
 
     std::unique_ptr<MeshAnimation> animation;  // null unless the document had "animations"
 };

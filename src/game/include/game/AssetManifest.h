@@ -68,7 +68,7 @@ inline constexpr TextureSettings repeatNearest{Texture::wrapRepeat, Texture::fil
 
 inline constexpr UniformAsset basicUniforms[] = {{"mvMat", 16}, {"projMat", 16}};
 inline constexpr UniformAsset terrainUniforms[] = {
-    {"finalMatrix", 16}, {"mvMat", 16}, {"projMat", 16}, {"pos", 2}, {"terrainRay", 1},
+    {"finalMatrix", 16}, {"mvMat", 16}, {"projMat", 16}, {"origin", 2}, {"terrainRay", 1},
 };
 
 // All are decoded, then all are uploaded and set.

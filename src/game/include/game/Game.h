@@ -5,6 +5,7 @@
 #include "assets/Mesh.h"
 #include "game/CameraRig.h"
 #include "game/GameAssets.h"
+#include "game/GrassField.h"
 #include "game/Level.h"
 #include "game/SceneObject.h"
 #include "math/Camera.h"
@@ -63,6 +64,7 @@ public:
     const SceneObject& getFollower() const { return follower; }
     const SceneObject& getBackground() const { return background; }
     const SceneObject& getGrassTile() const { return grassTile; }
+    const GrassField& getGrassField() const { return grassField; }
     const SceneObject& getPrototype(PrototypeKind kind) const;
     const Camera& getWorldCamera() const { return worldCamera; }
     const Camera& getHudCamera() const { return hudCamera; }
@@ -116,7 +118,8 @@ private:
     SceneObject player;
     SceneObject follower;
     SceneObject background;
-    SceneObject grassTile;
+    SceneObject grassTile;  // where the grid's cell (0, 0) lies, the tile's pivot and texture
+    GrassField grassField;
     float elapsed = 0.0f;  // seconds since the level was laid out
     Level level;
     SceneObject wallObject;

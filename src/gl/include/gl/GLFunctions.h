@@ -70,11 +70,17 @@ using GLintptr = std::ptrdiff_t;
 #define GL_ARRAY_BUFFER                   0x8892
 #define GL_ELEMENT_ARRAY_BUFFER           0x8893
 #define GL_STATIC_DRAW                    0x88E4
+#define GL_DYNAMIC_DRAW                   0x88E8
 #define GL_FRAGMENT_SHADER                0x8B30
 #define GL_VERTEX_SHADER                  0x8B31
+#define GL_FLOAT_VEC2                     0x8B50
+#define GL_FLOAT_VEC3                     0x8B51
+#define GL_FLOAT_VEC4                     0x8B52
 #define GL_COMPILE_STATUS                 0x8B81
 #define GL_LINK_STATUS                    0x8B82
 #define GL_INFO_LOG_LENGTH                0x8B84
+#define GL_ACTIVE_ATTRIBUTES              0x8B89
+#define GL_ACTIVE_ATTRIBUTE_MAX_LENGTH    0x8B8A
 // clang-format on
 
 // One list drives the pointer declarations, their lookup, the check for missing entries and
@@ -89,7 +95,7 @@ using GLintptr = std::ptrdiff_t;
     X(true, 15, void, glDeleteBuffers, (GLsizei, const GLuint*))                                   \
     X(true, 15, void, glBindBuffer, (GLenum, GLuint))                                              \
     X(true, 15, void, glBufferData, (GLenum, GLsizeiptr, const void*, GLenum))                     \
-    X(false, 15, void, glBufferSubData, (GLenum, GLintptr, GLsizeiptr, const void*))               \
+    X(true, 15, void, glBufferSubData, (GLenum, GLintptr, GLsizeiptr, const void*))               \
     X(true, 20, GLuint, glCreateShader, (GLenum))                                                  \
     X(true, 20, void, glDeleteShader, (GLuint))                                                    \
     X(true, 20, GLuint, glCreateProgram, ())                                                       \
@@ -124,6 +130,8 @@ using GLintptr = std::ptrdiff_t;
     X(false, 20, void, glUniformMatrix3fv, (GLint, GLsizei, GLboolean, const GLfloat*))            \
     X(true, 20, void, glUniformMatrix4fv, (GLint, GLsizei, GLboolean, const GLfloat*))             \
     X(true, 20, GLint, glGetAttribLocation, (GLuint, const GLchar*))                               \
+    X(true, 20, void, glGetActiveAttrib,                                                           \
+      (GLuint, GLuint, GLsizei, GLsizei*, GLint*, GLenum*, GLchar*))                               \
     X(true, 20, void, glBindAttribLocation, (GLuint, GLuint, const GLchar*))                       \
     X(true, 20, void, glVertexAttribPointer,                                                       \
       (GLuint, GLint, GLenum, GLboolean, GLsizei, const void*))                                    \

@@ -9,6 +9,7 @@ millisecond of the median).
 
 Usage (from the repository root, after scripts/build-web.sh):
   /usr/bin/python3 bench/web_refresh.py [BUILD_WEB ...] [--rates 60,75,90,100,120,144]
+      [--renderer swiftshader|llvmpipe] [--size 320x180]
 Several build folders are measured rate by rate in turn (side by side in one run)."""
 import argparse
 import os
@@ -18,6 +19,7 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
                                 "tests", "web"))
 from browser import Browser, Server  # noqa: E402
+from xharness import XServer  # noqa: E402
 
 WARM_UP_LINES = 2
 MEASURED_LINES = 6  # 60 frames
@@ -47,9 +49,19 @@ FAKE_DISPLAY = r"""
 """
 
 
-def measure(folder, rate):
-    with Server(folder) as server, Browser("swiftshader") as browser:
-        browser.set_viewport(320, 180, 1)
+def measure(folder, rate, renderer, size):
+    x = XServer() if renderer == "llvmpipe" else None
+    env = dict(x.env) if x else {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+    try:
+        return page_times(folder, rate, renderer, env, size)
+    finally:
+        if x:
+            x.close()
+
+
+def page_times(folder, rate, renderer, env, size):
+    with Server(folder) as server, Browser(renderer, env) as browser:
+        browser.set_viewport(size[0], size[1], 1)
         browser.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
                                        {"source": FAKE_DISPLAY % {"rate": rate}})
         browser.open(server.url + "?fixed-level")
@@ -63,12 +75,15 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("builds", nargs="*", default=["build-web"])
     parser.add_argument("--rates", default="60,75,90,100,120,144")
+    parser.add_argument("--renderer", choices=["swiftshader", "llvmpipe"], default="swiftshader")
+    parser.add_argument("--size", default="320x180", help="the page's CSS size")
     args = parser.parse_args()
+    size = tuple(int(v) for v in args.size.split("x"))
     print("| Display | Build | Median frame time | Frame rate | Within 1 ms of the median |")
     print("|---|---|---|---|---|")
     for rate in [float(r) for r in args.rates.split(",")]:
         for build in args.builds:
-            times = measure(os.path.abspath(build), rate)
+            times = measure(os.path.abspath(build), rate, args.renderer, size)
             median = statistics.median(times)
             even = sum(1 for t in times if abs(t - median) <= 0.001) / len(times)
             print(f"| {rate:g} Hz | {build} | {1000 * median:.1f} ms | {1 / median:.0f} fps | "

@@ -33,8 +33,16 @@ void DisplayPacer::measure(double interval) {
     std::copy(intervals, intervals + measured, sorted);
     std::nth_element(sorted, sorted + measured / 2, sorted + measured);
     period = sorted[measured / 2];
-    // NOTE: a little over the whole frames, so that a display whose frames fit the floor nearly
-    // exactly (130 to 133 Hz: two of 7.5 to 7.7 ms) keeps one stride through the clock's jitter.
-    const double fit = FrameClock::minimumFrameTime / period + 0.05;
-    stride = std::max(1, static_cast<int>(std::floor(fit)));
+    // The whole number of display frames nearest the game's own 15 ms, of those that still
+    // make 60 frames a second. NOTE: half a millisecond over a 60th of a second is allowed,
+    // so that a display whose frames come in exactly that (two at 120 Hz) keeps one stride
+    // through the clock's jitter.
+    const double slowest = 1.0 / 60.0 + 0.0005;
+    stride = 1;
+    for (int n = 2; n * period <= slowest; ++n) {
+        if (std::fabs(n * period - FrameClock::minimumFrameTime) <
+            std::fabs(stride * period - FrameClock::minimumFrameTime)) {
+            stride = n;
+        }
+    }
 }

@@ -29,7 +29,8 @@ TEST(DisplayPacer, EveryRateDrawsEvenlySpacedFramesAtSixtyOrMore) {
     const struct {
         double hertz;
         int stride;  // draws on every stride-th display frame
-    } displays[] = {{60, 1}, {75, 1}, {90, 1}, {100, 1}, {120, 1}, {144, 2}, {165, 2}, {240, 3}};
+    } displays[] = {{50, 1},  {60, 1},  {75, 1},  {90, 1}, {100, 1},
+                    {120, 2}, {144, 2}, {165, 2}, {240, 4}};
     for (const auto& d : displays) {
         const std::vector<double> drawn = drawnFrames(d.hertz, 600, 0.0008);
         // After the first half second the stride is settled: frames evenly spaced.
@@ -44,7 +45,7 @@ TEST(DisplayPacer, EveryRateDrawsEvenlySpacedFramesAtSixtyOrMore) {
             EXPECT_NEAR(gap, d.stride / d.hertz, 0.0011) << d.hertz << " Hz";
         }
         const double fps = static_cast<double>(gaps.size()) / (drawn.back() - 0.5);
-        EXPECT_GE(fps, 59.0) << d.hertz << " Hz";
+        EXPECT_GE(fps, d.hertz < 60 ? d.hertz - 1 : 59.0) << d.hertz << " Hz";
     }
 }
 

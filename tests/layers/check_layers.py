@@ -22,8 +22,10 @@ SRC = os.path.join(ROOT, "src")
 
 # Lowest first, as src/CMakeLists.txt links them.
 LAYERS = ["math", "app", "assets", "render", "game"]
-# The layers whose code calls GL, through the table (gl/GLFunctions.h).
+# The layers whose code calls GL, through the table (gl/GLFunctions.h); in the shell, only the
+# renderer's state half does.
 GL_CALLERS = {"app", "render"}
+GL_CALLERS_IN_APP = {"Renderer.cpp"}
 
 
 def some_header(layer):
@@ -100,6 +102,15 @@ def main():
                       "glEnable"))
 
     failures = []
+    # Within the shell the build cannot tell the renderer from the rest: the sources say.
+    for name in sorted(os.listdir(os.path.join(SRC, "app"))):
+        path = os.path.join(SRC, "app", name)
+        if os.path.isfile(path) and name not in GL_CALLERS_IN_APP:
+            with open(path) as f:
+                if '#include "gl/GLFunctions.h"' in f.read():
+                    failures.append(f"src/app/{name} includes the GL table")
+                    print(f"FAIL: src/app/{name} includes the GL table: only the renderer's "
+                          "state half (Renderer.cpp) calls GL in the shell")
     with tempfile.TemporaryDirectory() as scratch, \
             concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 2) as pool:
         runs = [pool.submit(probe, compile_command(commands, layer), text, scratch, f"probe{i}")
@@ -113,7 +124,8 @@ def main():
             else:
                 print(f"ok: {what}")
     if failures:
-        print(f"check_layers: {len(failures)} of {len(cases)} probes failed")
+        print(f"check_layers: {len(failures)} failed, of {len(cases)} probes and the shell's "
+              "sources")
         return 1
     print(f"check_layers: {len(cases)} probes, the layers hold")
     return 0

@@ -5,13 +5,14 @@
 // Natively the game waits until 15 ms have passed since the last frame. A page can only draw on
 // a display frame or let it go, and skipping the frames that come before the 15 ms made a 75 Hz
 // display run at 40 fps. The rule here instead: draw on every stride-th display frame, where
-// stride is the whole number of display frames that fit in 15 ms, and at least 1. Every display
-// from 60 to 133 Hz draws on each of its frames (at 75 Hz, every 13.3 ms), a 144 Hz one on
-// every second (13.9 ms), a 240 Hz one on every third (12.5 ms): evenly spaced frames at 60 fps
-// or more. The display's period is the median of the last intervals between calls, so a late
-// frame now and then does not move it. A call that comes less than half a period after the
-// display frame it should follow, or less than minimumGap after the last drawn one, is no
-// display frame of its own and is not drawn on.
+// stride is the whole number of display frames nearest the game's 15 ms among those that still
+// make 60 frames a second (at least 1). A display up to 100 Hz draws on each of its frames (at
+// 75 Hz, every 13.3 ms), a 120 Hz one on every second (16.7 ms), a 144 Hz one on every second
+// (13.9 ms), a 240 Hz one on every fourth (16.7 ms): evenly spaced frames, 60 fps or more, as
+// near the game's own pace as the display allows. The display's period is the median of the
+// last intervals between calls, so a late frame now and then does not move it. A call that
+// comes less than half a period after the display frame it should follow, or less than
+// minimumGap after the last drawn one, is no display frame of its own and is not drawn on.
 class DisplayPacer {
 public:
     static constexpr int intervalCount = 15;

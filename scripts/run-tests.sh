@@ -103,8 +103,10 @@ fi
 stage "Windows build (mingw-w64), tests under Wine"
 bash scripts/build-windows.sh
 source scripts/test-windows.sh
-wine_prepare
+# NOTE: the EXIT trap ends the persistent wineserver however the stage ends, Ctrl-C and
+# SIGTERM included.
 trap wine_end EXIT
+wine_prepare
 run_ctest win64 build-win64
 wine_end
 trap - EXIT

@@ -5,15 +5,23 @@
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 wine_run=("python3" "$top/tests/e2e/wine_run.py" --prefix "$top/build-win64/wine")
 
-# NOTE: a new Wine prefix takes some ten seconds; made here, before tests run in parallel.
+# Makes the prefix if it is missing (some ten seconds: made here, before tests run in
+# parallel) and starts its persistent wineserver, with the prefix's services, detached from
+# this shell: every test program of the run talks to that one server.
+# NOTE: Debian's on-demand server exits with the last program of the prefix, and a test
+# starting in that instant failed with "wine client error:0: recvmsg: Connection reset by
+# peer"; a server for the whole run never goes away under a test.
+# Set the EXIT trap that calls wine_end before calling this: it may fail half-way.
 wine_prepare() { "${wine_run[@]}" --init; }
-# Ends every Wine process of the prefix: Wine's own helpers outlive the programs.
+# Ends every Wine process of the prefix, the persistent server included, and waits for the
+# server to go.
 wine_end() { "${wine_run[@]}" --end; }
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     set -euo pipefail
-    wine_prepare
+    # NOTE: the EXIT trap also runs when the run is stopped by SIGTERM or Ctrl-C.
     trap wine_end EXIT
+    wine_prepare
     cd "$top"
     ctest --preset win64 -j "$(nproc)" "$@"
 fi

@@ -3,17 +3,22 @@
 through: the Windows build's test runner (CMAKE_CROSSCOMPILING_EMULATOR).
 
     wine_run.py --prefix DIR <program.exe> [arguments...]
-    wine_run.py --prefix DIR --init     makes the Wine prefix if it is missing
-    wine_run.py --prefix DIR --end      ends every Wine process of the prefix
+    wine_run.py --prefix DIR --init     makes the Wine prefix if it is missing, then starts
+                                        the prefix's persistent wineserver
+    wine_run.py --prefix DIR --end      ends every Wine process of the prefix, the persistent
+                                        server included, and waits until the server is gone
 
 NOTE: a new prefix takes some ten seconds and prints its own lines: make it (--init) before
-tests run in parallel. WINEPREFIX in the environment wins over --prefix."""
+tests run in parallel. The persistent server is detached from the caller (its own session,
+none of the caller's files): --init returns at once, and nothing waits for the server; only
+--end stops it. WINEPREFIX in the environment wins over --prefix."""
 import os
 import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xharness import WINE_LOADER, XServer, end_process, end_wine, wine_env  # noqa: E402
+from xharness import (WINE_LOADER, XServer, end_process, end_wine, start_wine_server,  # noqa: E402
+                      wine_env)
 
 
 def main():
@@ -25,15 +30,15 @@ def main():
         end_wine(env)
         return 0
     if args[2] == "--init":
-        if os.path.exists(os.path.join(env["WINEPREFIX"], "system.reg")):
-            return 0
         env.pop("DISPLAY", None)  # nothing to show
-        result = subprocess.run([WINE_LOADER, "wineboot", "--init"], env=env,
-                                capture_output=True, text=True)
-        end_wine(env)
         if not os.path.exists(os.path.join(env["WINEPREFIX"], "system.reg")):
-            sys.stderr.write(result.stdout + result.stderr)
-            return 1
+            result = subprocess.run([WINE_LOADER, "wineboot", "--init"], env=env,
+                                    capture_output=True, text=True)
+            end_wine(env)
+            if not os.path.exists(os.path.join(env["WINEPREFIX"], "system.reg")):
+                sys.stderr.write(result.stdout + result.stderr)
+                return 1
+        start_wine_server(env)
         return 0
     with XServer() as x:
         env["DISPLAY"] = x.display

@@ -6,7 +6,8 @@ on its display, and whatever is left at interpreter exit (an exception, sys.exit
 SIGTERM) is killed and reaped then.
 
 The Windows build (a path ending in ".exe") runs under Wine in the same way: wine_env() gives
-its environment, and Game.close() also ends every Wine process of its prefix."""
+its environment, and Game.close() also ends every Wine process of its prefix, unless a
+persistent server (start_wine_server) serves the prefix: that one is ended by end_wine()."""
 import atexit
 import contextlib
 import ctypes
@@ -30,7 +31,11 @@ _servers = []  # X servers started here and not yet closed
 _servers_lock = threading.Lock()
 
 WINE_LOADER = "/usr/lib/wine/wine64"  # NOTE: Debian keeps the 64-bit loader off the PATH
+# The server the loader starts on demand: Debian's wrapper, which runs wineserver64 -p0 "$@".
 WINE_SERVER = "/usr/lib/wine/wineserver"
+# The same server without the wrapper, for the persistent one (start_wine_server): its -p
+# then stands alone instead of overriding the wrapper's -p0.
+WINE_SERVER_BINARY = "/usr/lib/wine/wineserver64"
 
 
 def is_windows_program(executable):
@@ -47,10 +52,127 @@ def wine_env(env, prefix):
     return env
 
 
-def end_wine(env):
-    """Ends every Wine process of env's prefix, its wineserver included, and waits for them."""
+def wine_server(env):
+    """(pid, persistent) of the wineserver running for env's prefix, or None when there is
+    none. persistent: started with -p and no time (start_wine_server), so it stays after the
+    last program of the prefix has ended, until it is told to go.
+
+    NOTE: a wineserver works in the folder server-<device>-<inode> of the prefix it serves
+    (in the prefix itself while it starts); that is how it is told from the servers of other
+    prefixes."""
+    try:
+        prefix = os.path.realpath(env["WINEPREFIX"])
+        info = os.stat(prefix)
+    except OSError:
+        return None
+    folder = f"server-{info.st_dev:x}-{info.st_ino:x}"
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                stat = f.read()
+            name, _, rest = stat.partition("(")[2].rpartition(")")
+            # An exited server waiting to be reaped (Z) is gone.
+            if not name.startswith("wineserver") or rest.split()[0] in ("Z", "X"):
+                continue
+            cwd = os.readlink(f"/proc/{entry}/cwd")
+            if os.path.basename(cwd) != folder and cwd != prefix:
+                continue
+            with open(f"/proc/{entry}/cmdline", "rb") as f:
+                args = f.read().split(b"\0")[1:]
+        except (OSError, IndexError):
+            continue  # it exited while it was being looked at
+        # The last -p counts: Debian's wrapper puts its own -p0 in front of the caller's.
+        persistence = [arg for arg in args if arg.startswith((b"-p", b"--persistent"))]
+        return int(entry), bool(persistence) and persistence[-1] in (b"-p", b"--persistent")
+    return None
+
+
+def end_wine(env, keep_persistent=False):
+    """Ends every Wine process of env's prefix, its wineserver included, and waits until the
+    server is gone. With keep_persistent, a persistent server (start_wine_server) and the
+    prefix's services it keeps are left running: whoever started it ends it."""
+    server = wine_server(env)
+    if server is None or (keep_persistent and server[1]):
+        return
     subprocess.run([WINE_SERVER, "-k"], env=env, capture_output=True)
     subprocess.run([WINE_SERVER, "-w"], env=env, capture_output=True, timeout=60)
+    deadline = time.monotonic() + GRACE
+    while wine_server(env) is not None:
+        if time.monotonic() >= deadline:
+            pid = wine_server(env)[0]
+            print(f"xharness: killing a wineserver that outlived -k (pid {pid})",
+                  file=sys.stderr, flush=True)
+            with contextlib.suppress(ProcessLookupError):
+                os.kill(pid, signal.SIGKILL)
+            deadline = time.monotonic() + GRACE
+        time.sleep(0.05)
+
+
+def start_wine_server(env):
+    """Starts a persistent wineserver for env's prefix (a server already running there is
+    ended first), with the prefix's services, and returns once both are ready. It runs until
+    end_wine(env); nothing started here holds the caller's standard streams or other files.
+
+    NOTE: Debian's on-demand server exits the moment the last Wine program of its prefix does:
+    a program starting just then got "wine client error:0: recvmsg: Connection reset by peer"
+    from the server going away under it, and failed. One server for the whole run has no such
+    moment."""
+    end_wine(env)
+    # The server forks itself into the background in a session of its own and its first
+    # process exits once the server accepts programs; the streams are /dev/null and
+    # close_fds closes every other file, so no caller waits on a pipe it holds.
+    subprocess.run([WINE_SERVER_BINARY, "-p"], env=env, stdin=subprocess.DEVNULL,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, close_fds=True,
+                   start_new_session=True, check=True, timeout=60)
+    server = wine_server(env)
+    if server is None or not server[1]:
+        raise RuntimeError(f"no persistent wineserver runs for {env['WINEPREFIX']}")
+    # NOTE: the first program of a server starts the prefix's services (services.exe,
+    # winedevice.exe, plugplay.exe, rpcss.exe ...), which inherit its standard error and
+    # stay as long as a persistent server does. Started by a test, they would hold the pipe
+    # ctest reads that test's output from, and ctest would wait for them to the timeout.
+    # A program of our own starts them here, on /dev/null.
+    quiet = dict(env)
+    quiet.pop("DISPLAY", None)
+    subprocess.run([WINE_LOADER, "cmd", "/c", "exit"], env=quiet, stdin=subprocess.DEVNULL,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, close_fds=True,
+                   start_new_session=True, check=True, timeout=120)
+    # NOTE: that first program also starts a desktop process (explorer.exe) with no display,
+    # which stays for about two seconds. A program started meanwhile gets that desktop and
+    # cannot make a window ("Couldn't create window": every GL test failed), so the server is
+    # ready once it has gone. A test's program starts the next desktop on its own display.
+    deadline = time.monotonic() + 60
+    while "explorer.exe" in wine_processes(env).values():
+        if time.monotonic() >= deadline:
+            raise RuntimeError(f"the desktop process of {env['WINEPREFIX']} started without a "
+                               "display did not end within 60 s")
+        time.sleep(0.05)
+    return server[0]
+
+
+def wine_processes(env):
+    """{pid: name} of the running processes of env's prefix (WINEPREFIX in their
+    environment), the server excluded: the programs and the services Wine starts for them."""
+    prefix = f"WINEPREFIX={env['WINEPREFIX']}".encode()
+    found = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                stat = f.read()
+            name, _, rest = stat.partition("(")[2].rpartition(")")
+            if rest.split()[0] in ("Z", "X") or name.startswith("wineserver"):
+                continue
+            with open(f"/proc/{entry}/environ", "rb") as f:
+                if prefix not in f.read().split(b"\0"):
+                    continue
+        except (OSError, IndexError):
+            continue  # it exited while it was being looked at
+        found[int(entry)] = name
+    return found
 
 
 def send_client_message(display, window_id, message_type, data):
@@ -415,8 +537,9 @@ class Game:
             self.process.stdout.close()
             self.process.stderr.close()
         if self.wine is not None:
-            # NOTE: the program's wineserver and Wine's own helper processes outlive it.
-            end_wine(self.wine)
+            # NOTE: the program's wineserver and Wine's own helper processes outlive it. A
+            # persistent server (scripts/test-windows.sh) serves other programs too and stays.
+            end_wine(self.wine, keep_persistent=True)
         with Game._running_lock:
             Game._running.discard(self)
 

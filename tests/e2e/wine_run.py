@@ -4,15 +4,18 @@ through: the Windows build's test runner (CMAKE_CROSSCOMPILING_EMULATOR).
 
     wine_run.py --prefix DIR <program.exe> [arguments...]
     wine_run.py --prefix DIR --init     makes the Wine prefix if it is missing, then starts
-                                        the prefix's persistent wineserver
+                                        its persistent wineserver, its services and its
+                                        desktop (xharness.start_wine_server)
     wine_run.py --prefix DIR --end      ends every Wine process of the prefix, the persistent
-                                        server included, and waits until the server is gone
+                                        server included, waits until the server is gone,
+                                        and ends the desktop's X server
 
 NOTE: a new prefix takes some ten seconds and prints its own lines: make it (--init) before
-tests run in parallel. The persistent server is detached from the caller (its own session,
-none of the caller's files): --init returns at once, and nothing waits for the server; only
+tests run in parallel. What --init starts is detached from the caller (sessions of its own,
+none of the caller's files): --init returns once it is ready, nothing waits for it, and only
 --end stops it. WINEPREFIX in the environment wins over --prefix."""
 import os
+import signal
 import subprocess
 import sys
 
@@ -44,9 +47,26 @@ def main():
         env["DISPLAY"] = x.display
         program = subprocess.Popen([WINE_LOADER, *args[2:]], env=env)
         try:
-            return program.wait()
+            code = program.wait()
         finally:
             end_process(program)
+    if code < 0:
+        # NOTE: Wine dying of a signal prints nothing; without this line the test's output
+        # would be empty.
+        try:
+            name = signal.Signals(-code).name
+        except ValueError:
+            name = "unnamed"
+        print(f"wine_run: {args[2]} was killed by signal {-code} ({name})", file=sys.stderr,
+              flush=True)
+        return 128 - code
+    if code != 0:
+        # NOTE: a program Wine ends before its main prints nothing (Wine's own errors show
+        # only through WINEDEBUG, which wine_env turns off): the exit code is then the whole
+        # report.
+        print(f"wine_run: {args[2]} exited with code {code} (0x{code:02x})", file=sys.stderr,
+              flush=True)
+    return code
 
 
 if __name__ == "__main__":

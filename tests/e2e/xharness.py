@@ -91,88 +91,124 @@ def wine_server(env):
 
 def end_wine(env, keep_persistent=False):
     """Ends every Wine process of env's prefix, its wineserver included, and waits until the
-    server is gone. With keep_persistent, a persistent server (start_wine_server) and the
-    prefix's services it keeps are left running: whoever started it ends it."""
+    server is gone; then the display of the prefix's desktop (start_wine_server), if any.
+    With keep_persistent, a persistent server and all it keeps are left running: whoever
+    started it ends it."""
     server = wine_server(env)
-    if server is None or (keep_persistent and server[1]):
+    if keep_persistent and server is not None and server[1]:
         return
-    subprocess.run([WINE_SERVER, "-k"], env=env, capture_output=True)
-    subprocess.run([WINE_SERVER, "-w"], env=env, capture_output=True, timeout=60)
+    if server is not None:
+        subprocess.run([WINE_SERVER, "-k"], env=env, capture_output=True)
+        subprocess.run([WINE_SERVER, "-w"], env=env, capture_output=True, timeout=60)
+        deadline = time.monotonic() + GRACE
+        while wine_server(env) is not None:
+            if time.monotonic() >= deadline:
+                pid = wine_server(env)[0]
+                print(f"xharness: killing a wineserver that outlived -k (pid {pid})",
+                      file=sys.stderr, flush=True)
+                with contextlib.suppress(ProcessLookupError):
+                    os.kill(pid, signal.SIGKILL)
+                deadline = time.monotonic() + GRACE
+            time.sleep(0.05)
+    # NOTE: the desktop's X server is no Wine process: -k leaves it running.
+    for pid in _processes_marked(DESKTOP_MARK, env["WINEPREFIX"]):
+        with contextlib.suppress(ProcessLookupError):
+            os.kill(pid, signal.SIGTERM)
     deadline = time.monotonic() + GRACE
-    while wine_server(env) is not None:
+    while _processes_marked(DESKTOP_MARK, env["WINEPREFIX"]):
         if time.monotonic() >= deadline:
-            pid = wine_server(env)[0]
-            print(f"xharness: killing a wineserver that outlived -k (pid {pid})",
-                  file=sys.stderr, flush=True)
-            with contextlib.suppress(ProcessLookupError):
-                os.kill(pid, signal.SIGKILL)
-            deadline = time.monotonic() + GRACE
+            for pid in _processes_marked(DESKTOP_MARK, env["WINEPREFIX"]):
+                with contextlib.suppress(ProcessLookupError):
+                    os.kill(pid, signal.SIGKILL)
         time.sleep(0.05)
 
 
-def start_wine_server(env):
-    """Starts a persistent wineserver for env's prefix (a server already running there is
-    ended first), with the prefix's services, and returns once both are ready. It runs until
-    end_wine(env); nothing started here holds the caller's standard streams or other files.
-
-    NOTE: Debian's on-demand server exits the moment the last Wine program of its prefix does:
-    a program starting just then got "wine client error:0: recvmsg: Connection reset by peer"
-    from the server going away under it, and failed. One server for the whole run has no such
-    moment."""
-    end_wine(env)
-    # The server forks itself into the background in a session of its own and its first
-    # process exits once the server accepts programs; the streams are /dev/null and
-    # close_fds closes every other file, so no caller waits on a pipe it holds.
-    subprocess.run([WINE_SERVER_BINARY, "-p"], env=env, stdin=subprocess.DEVNULL,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, close_fds=True,
-                   start_new_session=True, check=True, timeout=60)
-    server = wine_server(env)
-    if server is None or not server[1]:
-        raise RuntimeError(f"no persistent wineserver runs for {env['WINEPREFIX']}")
-    # NOTE: the first program of a server starts the prefix's services (services.exe,
-    # winedevice.exe, plugplay.exe, rpcss.exe ...), which inherit its standard error and
-    # stay as long as a persistent server does. Started by a test, they would hold the pipe
-    # ctest reads that test's output from, and ctest would wait for them to the timeout.
-    # A program of our own starts them here, on /dev/null.
-    quiet = dict(env)
-    quiet.pop("DISPLAY", None)
-    subprocess.run([WINE_LOADER, "cmd", "/c", "exit"], env=quiet, stdin=subprocess.DEVNULL,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, close_fds=True,
-                   start_new_session=True, check=True, timeout=120)
-    # NOTE: that first program also starts a desktop process (explorer.exe) with no display,
-    # which stays for about two seconds. A program started meanwhile gets that desktop and
-    # cannot make a window ("Couldn't create window": every GL test failed), so the server is
-    # ready once it has gone. A test's program starts the next desktop on its own display.
-    deadline = time.monotonic() + 60
-    while "explorer.exe" in wine_processes(env).values():
-        if time.monotonic() >= deadline:
-            raise RuntimeError(f"the desktop process of {env['WINEPREFIX']} started without a "
-                               "display did not end within 60 s")
-        time.sleep(0.05)
-    return server[0]
+# In the environment of the X server of a prefix's desktop (start_wine_server), with the
+# prefix as its value: how end_wine finds it, from any process.
+DESKTOP_MARK = "VOLK_WINE_DESKTOP_OF"
+DESKTOP_KEEPER = "notepad.exe"  # a program every prefix has
+DESKTOP_KEEPER_TITLE = "Notepad"
 
 
-def wine_processes(env):
-    """{pid: name} of the running processes of env's prefix (WINEPREFIX in their
-    environment), the server excluded: the programs and the services Wine starts for them."""
-    prefix = f"WINEPREFIX={env['WINEPREFIX']}".encode()
-    found = {}
+def _processes_marked(name, value):
+    """Pids of the live processes whose environment holds name=value."""
+    mark = f"{name}={value}".encode()
+    found = []
     for entry in os.listdir("/proc"):
         if not entry.isdigit():
             continue
         try:
             with open(f"/proc/{entry}/stat") as f:
-                stat = f.read()
-            name, _, rest = stat.partition("(")[2].rpartition(")")
-            if rest.split()[0] in ("Z", "X") or name.startswith("wineserver"):
-                continue
-            with open(f"/proc/{entry}/environ", "rb") as f:
-                if prefix not in f.read().split(b"\0"):
+                if f.read().rpartition(")")[2].split()[0] in ("Z", "X"):
                     continue
+            with open(f"/proc/{entry}/environ", "rb") as f:
+                if mark in f.read().split(b"\0"):
+                    found.append(int(entry))
         except (OSError, IndexError):
             continue  # it exited while it was being looked at
-        found[int(entry)] = name
     return found
+
+
+def start_wine_server(env, width=1600, height=900):
+    """Starts a persistent wineserver for env's prefix (whatever runs there already is ended
+    first), with the prefix's services and its desktop, and returns once they are ready. They
+    run until end_wine(env); nothing started here holds the caller's standard streams or any
+    other file of its, and none of it is in the caller's session.
+
+    NOTE: Debian's on-demand server exits the moment the last Wine program of its prefix does:
+    a program starting just then got "wine client error:0: recvmsg: Connection reset by peer"
+    from the server going away under it, and failed. One server for the whole run has no such
+    moment.
+
+    NOTE: the desktop, too, must not end between two programs. A wineserver closes a desktop
+    one second after its last program has ended (it unlinks the desktop, so nobody can open
+    it, and asks its explorer.exe to quit), and a program starting in that instant died with
+    exit code 1 and no output at all: about one test in 800 here. And the explorer.exe of a
+    desktop is the X client of the display of the program that made it, and dies with that
+    program's X server. So a desktop for the whole run is made here, on an X server of its own
+    (width x height, as XServer's), and kept open by a program of ours that stays on it
+    (DESKTOP_KEEPER). Every test's program then joins that desktop, and draws its own windows
+    on its own X server.
+
+    NOTE: the first program of a server also starts the prefix's services (services.exe,
+    winedevice.exe, rpcss.exe ...), which inherit its standard error and stay as long as the
+    server does: started by a test's program, they would hold the pipe ctest reads that test's
+    output from, and ctest would wait for them. The keeper starts them here, on /dev/null."""
+    end_wine(env)
+    quiet = dict(stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                 close_fds=True, start_new_session=True)
+    # The server forks itself into the background and its first process exits once the
+    # server accepts programs.
+    subprocess.run([WINE_SERVER_BINARY, "-p"], env=env, check=True, timeout=60, **quiet)
+    server = wine_server(env)
+    if server is None or not server[1]:
+        raise RuntimeError(f"no persistent wineserver runs for {env['WINEPREFIX']}")
+    read_fd, write_fd = os.pipe()
+    try:
+        subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-noreset", "-screen", "0",
+                          f"{width}x{height}x24", "-nolisten", "tcp"],
+                         env=dict(os.environ, **{DESKTOP_MARK: env["WINEPREFIX"]}),
+                         pass_fds=(write_fd,), **quiet)
+    finally:
+        os.close(write_fd)
+    with os.fdopen(read_fd) as pipe:
+        number = pipe.readline().strip()
+    if not number:
+        end_wine(env)
+        raise RuntimeError("the X server of the Wine desktop did not start")
+    display = ":" + number
+    subprocess.Popen([WINE_LOADER, DESKTOP_KEEPER], env=dict(env, DISPLAY=display), **quiet)
+    deadline = time.monotonic() + 120
+    while True:
+        tree = subprocess.run(["xwininfo", "-display", display, "-root", "-tree"],
+                              capture_output=True, text=True).stdout
+        if DESKTOP_KEEPER_TITLE in tree:
+            return server[0]
+        if time.monotonic() >= deadline:
+            end_wine(env)
+            raise RuntimeError(f"no {DESKTOP_KEEPER} window on the Wine desktop's X server "
+                               f"{display} after 120 s")
+        time.sleep(0.1)
 
 
 def send_client_message(display, window_id, message_type, data):

@@ -30,51 +30,55 @@ mark_as_advanced(VOLK_DPKG_BUILDFLAGS)
 if(VOLK_DPKG_BUILDFLAGS)
   # Only the hardening flags: the optimisation and debug levels stay the build type's, and
   # the user's DEB_*FLAGS_APPEND settings stay out.
-  set(hardening_flag "^(-fstack-protector.*|-fstack-clash-protection|-fcf-protection.*|-mbranch-protection=.*|-Wformat.*|-Werror=format-security)$")
-  foreach(kind CXXFLAGS CPPFLAGS LDFLAGS)
+  set(volk_flag_pattern "^(-fstack-protector.*|-fstack-clash-protection|-fcf-protection.*")
+  string(APPEND volk_flag_pattern "|-mbranch-protection=.*|-Wformat.*|-Werror=format-security)$")
+  foreach(volk_kind CXXFLAGS CPPFLAGS LDFLAGS)
     execute_process(
       COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all
-              ${VOLK_DPKG_BUILDFLAGS} --get ${kind}
-      OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed)
-    if(failed)
-      message(FATAL_ERROR "dpkg-buildflags --get ${kind} failed")
+              ${VOLK_DPKG_BUILDFLAGS} --get ${volk_kind}
+      OUTPUT_VARIABLE volk_flags OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE volk_failed)
+    if(volk_failed)
+      message(FATAL_ERROR "dpkg-buildflags --get ${volk_kind} failed")
     endif()
-    separate_arguments(flags UNIX_COMMAND "${flags}")
-    set(kept "")
-    foreach(flag IN LISTS flags)
-      if(kind STREQUAL "CPPFLAGS" AND flag MATCHES "^-D_FORTIFY_SOURCE=")
-        list(APPEND kept ${flag})
-      elseif(kind STREQUAL "CXXFLAGS" AND flag MATCHES "${hardening_flag}")
-        list(APPEND kept ${flag})
-      elseif(kind STREQUAL "LDFLAGS" AND flag MATCHES "^-Wl,-z,(relro|now)$")
-        list(APPEND kept ${flag})
+    separate_arguments(volk_flags UNIX_COMMAND "${volk_flags}")
+    set(volk_kept "")
+    foreach(volk_flag IN LISTS volk_flags)
+      if(volk_kind STREQUAL "CPPFLAGS" AND volk_flag MATCHES "^-D_FORTIFY_SOURCE=")
+        list(APPEND volk_kept ${volk_flag})
+      elseif(volk_kind STREQUAL "CXXFLAGS" AND volk_flag MATCHES "${volk_flag_pattern}")
+        list(APPEND volk_kept ${volk_flag})
+      elseif(volk_kind STREQUAL "LDFLAGS" AND volk_flag MATCHES "^-Wl,-z,(relro|now)$")
+        list(APPEND volk_kept ${volk_flag})
       endif()
     endforeach()
-    set(hardening_${kind} ${kept})
+    set(volk_hardening_${volk_kind} ${volk_kept})
   endforeach()
-  set(VOLK_HARDENING_COMPILE ${hardening_CXXFLAGS})
-  set(VOLK_HARDENING_DEFINES ${hardening_CPPFLAGS})
-  set(VOLK_HARDENING_LINK ${hardening_LDFLAGS})
+  set(VOLK_HARDENING_COMPILE ${volk_hardening_CXXFLAGS})
+  set(VOLK_HARDENING_DEFINES ${volk_hardening_CPPFLAGS})
+  set(VOLK_HARDENING_LINK ${volk_hardening_LDFLAGS})
 endif()
 
 # PIE the way CMake knows it: -fPIE and -pie where the toolchain supports them.
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 include(CheckPIESupported)
-check_pie_supported(OUTPUT_VARIABLE pie_output LANGUAGES C CXX)
+check_pie_supported(OUTPUT_VARIABLE volk_pie_output LANGUAGES C CXX)
 if(NOT CMAKE_CXX_LINK_PIE_SUPPORTED)
   message(FATAL_ERROR "Hardening: the linker cannot make position-independent executables:\n"
-    "${pie_output}")
+    "${volk_pie_output}")
 endif()
 
 add_link_options(${VOLK_HARDENING_LINK})
+list(JOIN VOLK_HARDENING_LINK " " volk_link_text)
 if(VOLK_SANITIZE OR VOLK_FUZZ)
-  message(STATUS "Hardening: PIE ${VOLK_HARDENING_LINK} (a sanitizer build: no fortified "
-    "calls, no stack protector)")
+  message(STATUS "Hardening: PIE ${volk_link_text} (a sanitizer build: no fortified calls, no "
+    "stack protector)")
   return()
 endif()
 add_compile_options(${VOLK_HARDENING_COMPILE})
 # NOTE: an undefined macro first: a compiler that already defines it would warn of the
 # redefinition.
 add_compile_options("$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;${VOLK_HARDENING_DEFINES}>")
-message(STATUS "Hardening: PIE ${VOLK_HARDENING_COMPILE} ${VOLK_HARDENING_LINK} "
-  "${VOLK_HARDENING_DEFINES} (optimised builds)")
+list(JOIN VOLK_HARDENING_COMPILE " " volk_compile_text)
+list(JOIN VOLK_HARDENING_DEFINES " " volk_defines_text)
+message(STATUS "Hardening: PIE ${volk_compile_text} ${volk_link_text}, and "
+  "${volk_defines_text} in optimised builds")

@@ -53,5 +53,6 @@ elseif(VOLK_DOCS STREQUAL "WINDOWS")
     readme --version "${VOLK_VERSION}" --changelog "${VOLK_SOURCE_DIR}/CHANGELOG.md"
     --copyright "${VOLK_SOURCE_DIR}/packaging/copyright" "${VOLK_SOURCE_DIR}/packaging/README.txt")
 else()
-  message(FATAL_ERROR "InstallReleaseDocs.cmake: VOLK_DOCS is DEBIAN or WINDOWS, not '${VOLK_DOCS}'")
+  message(FATAL_ERROR
+    "InstallReleaseDocs.cmake: VOLK_DOCS is DEBIAN or WINDOWS, not '${VOLK_DOCS}'")
 endif()

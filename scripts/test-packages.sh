@@ -129,15 +129,16 @@ else
     man_page="$(man -w "$package" 2>&1 || true)"
     check "man -w $package finds the installed page (got ${man_page:-nothing})" \
         test "$man_page" = "/usr/share/man/man6/$package.6.gz"
-    man_text="$(MANWIDTH=80 man --warnings -P cat "$package" 2> "$top/dist/man-warnings.txt" || true)"
+    man_warnings="$(mktemp)"
+    man_text="$(MANWIDTH=80 man --warnings -P cat "$package" 2> "$man_warnings" || true)"
     check "man $package shows the page of version $version" \
         grep -q "VOLK 5 Pellor $version" <<< "$man_text"
     for section in CONTROLS FILES ENVIRONMENT DIAGNOSTICS "EXIT STATUS" SIGNALS VOLK_FIXED_LEVEL; do
         check "the manual page covers $section" grep -q "$section" <<< "$man_text"
     done
-    check "man renders the page without a warning ($(head -c 300 "$top/dist/man-warnings.txt"))" \
-        test ! -s "$top/dist/man-warnings.txt"
-    rm -f "$top/dist/man-warnings.txt"
+    check "man renders the page without a warning ($(head -c 300 "$man_warnings"))" \
+        test ! -s "$man_warnings"
+    rm -f "$man_warnings"
 fi
 
 # Debian's hardening, on the program as installed.

@@ -134,7 +134,8 @@ from debian import copyright
 c = copyright.Copyright(open(sys.argv[1], encoding="utf-8"), strict=True)
 standalone = {p.license.synopsis for p in c.all_license_paragraphs()}
 for p in c.all_files_paragraphs():
-    for name in p.license.synopsis.replace(", and ", " and ").replace(", or ", " or ").split(" and "):
+    expression = p.license.synopsis.replace(", and ", " and ").replace(", or ", " or ")
+    for name in expression.split(" and "):
         for part in name.split(" or "):
             if not p.license.text and part not in standalone:
                 print("no text for", part)

@@ -36,6 +36,11 @@ WINE_SERVER = "/usr/lib/wine/wineserver"
 # The same server without the wrapper, for the persistent one (start_wine_server): its -p
 # then stands alone instead of overriding the wrapper's -p0.
 WINE_SERVER_BINARY = "/usr/lib/wine/wineserver64"
+# In the environment of the X server of a prefix's desktop (start_wine_server), with the
+# prefix as its value: how end_wine finds it, from any process.
+DESKTOP_MARK = "VOLK_WINE_DESKTOP_OF"
+DESKTOP_KEEPER = "notepad.exe"  # a program every prefix has, which stays until it is closed
+DESKTOP_KEEPER_TITLE = "Notepad"
 
 
 def is_windows_program(executable):
@@ -97,37 +102,28 @@ def end_wine(env, keep_persistent=False):
     server = wine_server(env)
     if keep_persistent and server is not None and server[1]:
         return
-    if server is not None:
-        subprocess.run([WINE_SERVER, "-k"], env=env, capture_output=True)
-        subprocess.run([WINE_SERVER, "-w"], env=env, capture_output=True, timeout=60)
-        deadline = time.monotonic() + GRACE
-        while wine_server(env) is not None:
-            if time.monotonic() >= deadline:
-                pid = wine_server(env)[0]
-                print(f"xharness: killing a wineserver that outlived -k (pid {pid})",
-                      file=sys.stderr, flush=True)
-                with contextlib.suppress(ProcessLookupError):
-                    os.kill(pid, signal.SIGKILL)
-                deadline = time.monotonic() + GRACE
-            time.sleep(0.05)
-    # NOTE: the desktop's X server is no Wine process: -k leaves it running.
-    for pid in _processes_marked(DESKTOP_MARK, env["WINEPREFIX"]):
-        with contextlib.suppress(ProcessLookupError):
-            os.kill(pid, signal.SIGTERM)
+    subprocess.run([WINE_SERVER, "-k"], env=env, capture_output=True)
+    subprocess.run([WINE_SERVER, "-w"], env=env, capture_output=True, timeout=60)
     deadline = time.monotonic() + GRACE
-    while _processes_marked(DESKTOP_MARK, env["WINEPREFIX"]):
+    while (server := wine_server(env)) is not None:
         if time.monotonic() >= deadline:
-            for pid in _processes_marked(DESKTOP_MARK, env["WINEPREFIX"]):
-                with contextlib.suppress(ProcessLookupError):
-                    os.kill(pid, signal.SIGKILL)
+            print(f"xharness: killing a wineserver that outlived -k (pid {server[0]})",
+                  file=sys.stderr, flush=True)
+            with contextlib.suppress(ProcessLookupError):
+                os.kill(server[0], signal.SIGKILL)
+            deadline = time.monotonic() + GRACE
         time.sleep(0.05)
-
-
-# In the environment of the X server of a prefix's desktop (start_wine_server), with the
-# prefix as its value: how end_wine finds it, from any process.
-DESKTOP_MARK = "VOLK_WINE_DESKTOP_OF"
-DESKTOP_KEEPER = "notepad.exe"  # a program every prefix has
-DESKTOP_KEEPER_TITLE = "Notepad"
+    # NOTE: the desktop's X server is no Wine process: -k leaves it running.
+    prefix = os.path.realpath(env["WINEPREFIX"])
+    stop = signal.SIGTERM
+    deadline = time.monotonic() + GRACE
+    while pids := _processes_marked(DESKTOP_MARK, prefix):
+        for pid in pids:
+            with contextlib.suppress(ProcessLookupError):
+                os.kill(pid, stop)
+        if time.monotonic() >= deadline:
+            stop = signal.SIGKILL
+        time.sleep(0.05)
 
 
 def _processes_marked(name, value):
@@ -163,12 +159,12 @@ def start_wine_server(env, width=1600, height=900):
     NOTE: the desktop, too, must not end between two programs. A wineserver closes a desktop
     one second after its last program has ended (it unlinks the desktop, so nobody can open
     it, and asks its explorer.exe to quit), and a program starting in that instant died with
-    exit code 1 and no output at all: about one test in 800 here. And the explorer.exe of a
-    desktop is the X client of the display of the program that made it, and dies with that
-    program's X server. So a desktop for the whole run is made here, on an X server of its own
-    (width x height, as XServer's), and kept open by a program of ours that stays on it
-    (DESKTOP_KEEPER). Every test's program then joins that desktop, and draws its own windows
-    on its own X server.
+    exit code 1 and no output at all: 2 of some 2,000 tests in 12 runs here. And the
+    explorer.exe of a desktop is an X client of the display of the program that made it, and
+    dies with that program's X server. So a desktop for the whole run is made here, on an X
+    server of its own (width x height, as XServer's), and kept open by a program that stays
+    on it (DESKTOP_KEEPER). Every test's program then joins that desktop, and draws its own
+    windows on its own X server.
 
     NOTE: the first program of a server also starts the prefix's services (services.exe,
     winedevice.exe, rpcss.exe ...), which inherit its standard error and stay as long as the
@@ -183,12 +179,12 @@ def start_wine_server(env, width=1600, height=900):
     server = wine_server(env)
     if server is None or not server[1]:
         raise RuntimeError(f"no persistent wineserver runs for {env['WINEPREFIX']}")
+    marked = dict(os.environ, **{DESKTOP_MARK: os.path.realpath(env["WINEPREFIX"])})
     read_fd, write_fd = os.pipe()
     try:
         subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-noreset", "-screen", "0",
                           f"{width}x{height}x24", "-nolisten", "tcp"],
-                         env=dict(os.environ, **{DESKTOP_MARK: env["WINEPREFIX"]}),
-                         pass_fds=(write_fd,), **quiet)
+                         env=marked, pass_fds=(write_fd,), **quiet)
     finally:
         os.close(write_fd)
     with os.fdopen(read_fd) as pipe:

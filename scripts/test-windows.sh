@@ -20,8 +20,12 @@ wine_end() { "${wine_run[@]}" --end; }
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     set -euo pipefail
-    # NOTE: the EXIT trap also runs when the run is stopped by SIGTERM or Ctrl-C.
+    # NOTE: the INT and TERM traps make a stopped run end through the EXIT trap only once
+    # ctest has ended: bash killed at once would leave ctest starting Wine programs after
+    # wine_end.
     trap wine_end EXIT
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
     wine_prepare
     cd "$top"
     ctest --preset win64 -j "$(nproc)" "$@"

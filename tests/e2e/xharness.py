@@ -95,29 +95,35 @@ def wine_server(env):
 
 
 def end_wine(env, keep_persistent=False):
-    """Ends every Wine process of env's prefix, its wineserver included, and waits until the
-    server is gone; then the display of the prefix's desktop (start_wine_server), if any.
-    With keep_persistent, a persistent server and all it keeps are left running: whoever
-    started it ends it."""
+    """Ends every Wine process of env's prefix, its wineserver included, and waits until they
+    are gone; then the X server of the prefix's desktop (start_wine_server), if any. With
+    keep_persistent, a persistent server and all it keeps are left running: whoever started it
+    ends it."""
     server = wine_server(env)
     if keep_persistent and server is not None and server[1]:
         return
-    subprocess.run([WINE_SERVER, "-k"], env=env, capture_output=True)
-    subprocess.run([WINE_SERVER, "-w"], env=env, capture_output=True, timeout=60)
-    deadline = time.monotonic() + GRACE
-    while (server := wine_server(env)) is not None:
-        if time.monotonic() >= deadline:
-            print(f"xharness: killing a wineserver that outlived -k (pid {server[0]})",
-                  file=sys.stderr, flush=True)
-            with contextlib.suppress(ProcessLookupError):
-                os.kill(server[0], signal.SIGKILL)
-            deadline = time.monotonic() + GRACE
-        time.sleep(0.05)
-    # NOTE: the desktop's X server is no Wine process: -k leaves it running.
     prefix = os.path.realpath(env["WINEPREFIX"])
+    # NOTE: -k again while anything of the prefix is left: a program that was starting as the
+    # server went starts a server of its own.
+    deadline = time.monotonic() + GRACE
+    while True:
+        subprocess.run([WINE_SERVER, "-k"], env=env, capture_output=True)
+        subprocess.run([WINE_SERVER, "-w"], env=env, capture_output=True, timeout=60)
+        server = wine_server(env)
+        left = _wine_programs(prefix) + ([server[0]] if server is not None else [])
+        if not left:
+            break
+        if time.monotonic() >= deadline:
+            print(f"xharness: killing Wine processes that outlived -k ({left})", file=sys.stderr,
+                  flush=True)
+            for pid in left:
+                with contextlib.suppress(ProcessLookupError):
+                    os.kill(pid, signal.SIGKILL)
+        time.sleep(0.1)
+    # NOTE: the desktop's X server is no Wine process: -k leaves it running.
     stop = signal.SIGTERM
     deadline = time.monotonic() + GRACE
-    while pids := _processes_marked(DESKTOP_MARK, prefix):
+    while pids := _processes(lambda pid, environ: f"{DESKTOP_MARK}={prefix}".encode() in environ):
         for pid in pids:
             with contextlib.suppress(ProcessLookupError):
                 os.kill(pid, stop)
@@ -126,9 +132,8 @@ def end_wine(env, keep_persistent=False):
         time.sleep(0.05)
 
 
-def _processes_marked(name, value):
-    """Pids of the live processes whose environment holds name=value."""
-    mark = f"{name}={value}".encode()
+def _processes(chosen):
+    """Pids of the live processes for which chosen(pid, [environment entries]) is true."""
     found = []
     for entry in os.listdir("/proc"):
         if not entry.isdigit():
@@ -138,11 +143,26 @@ def _processes_marked(name, value):
                 if f.read().rpartition(")")[2].split()[0] in ("Z", "X"):
                     continue
             with open(f"/proc/{entry}/environ", "rb") as f:
-                if mark in f.read().split(b"\0"):
+                if chosen(int(entry), f.read().split(b"\0")):
                     found.append(int(entry))
         except (OSError, IndexError):
             continue  # it exited while it was being looked at
     return found
+
+
+def _wine_programs(prefix):
+    """Pids of the programs Wine runs in the prefix (a real path): processes of Wine's loader
+    with the prefix in their environment."""
+    def chosen(pid, environ):
+        try:
+            if not os.readlink(f"/proc/{pid}/exe").startswith(os.path.dirname(WINE_LOADER) + "/"):
+                return False
+        except OSError:
+            return False
+        return any(entry.startswith(b"WINEPREFIX=") and
+                   os.path.realpath(entry[len(b"WINEPREFIX="):].decode(errors="replace")) == prefix
+                   for entry in environ)
+    return _processes(chosen)
 
 
 def start_wine_server(env, width=1600, height=900):

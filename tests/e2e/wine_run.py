@@ -20,7 +20,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xharness import (WINE_LOADER, XServer, end_process, end_wine, start_wine_server,  # noqa: E402
+from xharness import (WINE, XServer, end_process, end_wine, start_wine_server,  # noqa: E402
                       wine_env)
 
 
@@ -35,7 +35,7 @@ def main():
     if args[2] == "--init":
         env.pop("DISPLAY", None)  # nothing to show
         if not os.path.exists(os.path.join(env["WINEPREFIX"], "system.reg")):
-            result = subprocess.run([WINE_LOADER, "wineboot", "--init"], env=env,
+            result = subprocess.run([*WINE, "wineboot", "--init"], env=env,
                                     capture_output=True, text=True)
             end_wine(env)
             if not os.path.exists(os.path.join(env["WINEPREFIX"], "system.reg")):
@@ -45,7 +45,7 @@ def main():
         return 0
     with XServer() as x:
         env["DISPLAY"] = x.display
-        program = subprocess.Popen([WINE_LOADER, *args[2:]], env=env)
+        program = subprocess.Popen([*WINE, *args[2:]], env=env)
         try:
             code = program.wait()
         finally:

@@ -31,6 +31,16 @@ _servers = []  # X servers started here and not yet closed
 _servers_lock = threading.Lock()
 
 WINE_LOADER = "/usr/lib/wine/wine64"  # NOTE: Debian keeps the 64-bit loader off the PATH
+# How every Windows program is started here: Wine's loader with the address space laid out
+# the same way every time (setarch -R: no randomization).
+# NOTE: Debian 12's Wine has no preloader to reserve the low addresses Windows programs need
+# before anything else is mapped: the loader sits at 0x7d000000, and the kernel starts its
+# heap anywhere in the 1 GiB above it. About one start in a few hundred, the heap already
+# covered 0x7ffe0000, where Windows' shared user data must go, and the program ended with
+# exit code 1 before its main, saying nothing ("wine: failed to map the shared user data" is
+# an error message, which WINEDEBUG=-all silences). Without randomization the heap starts
+# right after the loader, 48 MB below that address.
+WINE = ["setarch", "-R", WINE_LOADER]
 # The server the loader starts on demand: Debian's wrapper, which runs wineserver64 -p0 "$@".
 WINE_SERVER = "/usr/lib/wine/wineserver"
 # The same server without the wrapper, for the persistent one (start_wine_server): its -p
@@ -213,7 +223,7 @@ def start_wine_server(env, width=1600, height=900):
         end_wine(env)
         raise RuntimeError("the X server of the Wine desktop did not start")
     display = ":" + number
-    subprocess.Popen([WINE_LOADER, DESKTOP_KEEPER], env=dict(env, DISPLAY=display), **quiet)
+    subprocess.Popen([*WINE, DESKTOP_KEEPER], env=dict(env, DISPLAY=display), **quiet)
     deadline = time.monotonic() + 120
     while True:
         tree = subprocess.run(["xwininfo", "-display", display, "-root", "-tree"],
@@ -441,7 +451,7 @@ class Game:
         self.wine = None
         if is_windows_program(executable):
             env = self.wine = wine_env(env, os.path.join(os.path.dirname(executable), "wine"))
-            command = [WINE_LOADER, executable]
+            command = [*WINE, executable]
         self.process = subprocess.Popen(command, env=env, cwd=cwd, stdout=subprocess.PIPE,
                                         stderr=subprocess.PIPE, start_new_session=True)
         self.lines = []

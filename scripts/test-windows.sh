@@ -10,8 +10,8 @@ wine_run=("python3" "$top/tests/e2e/wine_run.py" --prefix "$top/build-win64/wine
 # server of its own), detached from this shell: every test program of the run joins them.
 # NOTE: Debian's on-demand server exits with the last program of the prefix, and a test
 # starting in that instant failed with "wine client error:0: recvmsg: Connection reset by
-# peer"; a desktop closes a second after its last program, and a test starting then died
-# with no output. Neither ends under a test any more (tests/e2e/xharness.py says how).
+# peer"; a desktop closes a second after its last program, and dies with the X server of the
+# test that made it. Neither ends under a test any more (tests/e2e/xharness.py says how).
 # Set the EXIT trap that calls wine_end before calling this: it may fail half-way.
 wine_prepare() { "${wine_run[@]}" --init; }
 # Ends every Wine process of the prefix, the persistent server included, waits for the

@@ -188,13 +188,13 @@ def start_wine_server(env, width=1600, height=900):
 
     NOTE: the desktop, too, must not end between two programs. A wineserver closes a desktop
     one second after its last program has ended (it unlinks the desktop, so nobody can open
-    it, and asks its explorer.exe to quit), and a program starting in that instant died with
-    exit code 1 and no output at all: 2 of some 2,000 tests in 12 runs here. And the
-    explorer.exe of a desktop is an X client of the display of the program that made it, and
-    dies with that program's X server. So a desktop for the whole run is made here, on an X
-    server of its own (width x height, as XServer's), and kept open by a program that stays
-    on it (DESKTOP_KEEPER). Every test's program then joins that desktop, and draws its own
-    windows on its own X server.
+    it, and asks its explorer.exe to quit), under any program starting in that instant. And
+    the explorer.exe of a desktop is an X client of the display of the program that made it,
+    and dies with that program's X server, which wine_run.py closes as soon as its program
+    ends. So a desktop for the whole run is made here, on an X server of its own (width x
+    height, as XServer's), and kept open by a program that stays on it (DESKTOP_KEEPER).
+    Every test's program then joins that desktop, and draws its own windows on its own X
+    server.
 
     NOTE: the first program of a server also starts the prefix's services (services.exe,
     winedevice.exe, rpcss.exe ...), which inherit its standard error and stay as long as the

@@ -9,15 +9,39 @@ set(VOLK_PACKAGE_NAME volk5pellor)
 set(VOLK_PACKAGE_MAINTAINER "VOLK 5 Pellor developers <volk5pellor@example.org>"
   CACHE STRING "Maintainer field of the Debian package: Name <address>")
 
+# The texts made from CHANGELOG.md, packaging/copyright and the manual page's source, written
+# when they are installed (cmake/InstallReleaseDocs.cmake): each has one source, and every
+# package says the same.
+find_program(VOLK_PYTHON3 python3 REQUIRED)
+find_program(VOLK_GZIP gzip REQUIRED)
+mark_as_advanced(VOLK_PYTHON3 VOLK_GZIP)
+function(volk_install_release_docs kind)
+  install(CODE "
+    set(VOLK_SOURCE_DIR \"${PROJECT_SOURCE_DIR}\")
+    set(VOLK_BINARY_DIR \"${PROJECT_BINARY_DIR}\")
+    set(VOLK_PYTHON3 \"${VOLK_PYTHON3}\")
+    set(VOLK_GZIP \"${VOLK_GZIP}\")
+    set(VOLK_VERSION \"${PROJECT_VERSION}\")
+    set(VOLK_PACKAGE_NAME \"${VOLK_PACKAGE_NAME}\")
+    set(VOLK_MAINTAINER \"${VOLK_PACKAGE_MAINTAINER}\")
+    set(VOLK_DOCS ${kind})
+    include(\"${PROJECT_SOURCE_DIR}/cmake/InstallReleaseDocs.cmake\")
+  ")
+endfunction()
+
 if(WIN32)
   install(TARGETS volk5pellor RUNTIME DESTINATION .)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/data DESTINATION .)
-  install(FILES ${PROJECT_SOURCE_DIR}/packaging/README.txt DESTINATION .)
+  # README.txt for players: packaging/README.txt with the changelog and the licences list.
+  volk_install_release_docs(WINDOWS)
   # The libraries are linked in statically, so their licences go along: scripts/build-windows.sh
-  # keeps them in the prefix it built the libraries into.
+  # keeps them in the prefix it built the libraries into. The copyright file beside them is
+  # the Debian package's, word for word.
   if(VOLK_WIN_DEPS)
     install(DIRECTORY ${VOLK_WIN_DEPS}/licenses/ DESTINATION licenses)
   endif()
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION licenses
+    RENAME copyright.txt)
   return()
 endif()
 
@@ -32,8 +56,21 @@ configure_file(${PROJECT_SOURCE_DIR}/packaging/volk5pellor.sh.in
   ${PROJECT_BINARY_DIR}/packaging/volk5pellor @ONLY)
 
 install(TARGETS volk5pellor RUNTIME DESTINATION ${VOLK_INSTALL_EXEDIR})
+# A stripped install (cpack, cmake --install --strip) also drops the sections strip keeps that
+# only say which compiler made the program (.comment, .note), as Debian's own packages do.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${VOLK_INSTALL_EXEDIR}/volk5pellor\"
+      COMMAND_ERROR_IS_FATAL ANY)
+  endif()
+")
 install(PROGRAMS ${PROJECT_BINARY_DIR}/packaging/volk5pellor DESTINATION ${VOLK_INSTALL_GAMESDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/data DESTINATION ${VOLK_INSTALL_DATADIR})
+# Debian's documentation of the package: the copyright file, the changelog (changelog.gz, the
+# name for a native package) and the manual page in section 6, games.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION share/doc/${VOLK_PACKAGE_NAME})
+volk_install_release_docs(DEBIAN)
 foreach(size 64 128)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/icons/${size}x${size}/volk5pellor.png
     DESTINATION share/icons/hicolor/${size}x${size}/apps)

@@ -26,6 +26,10 @@ packages=(
     clang-format clang-tidy gcovr
     # packages for players (scripts/package.sh): CPack's dependency scan needs file
     file zip unzip desktop-file-utils
+    # their checks (scripts/test-packages.sh, tests/e2e/test_release_docs.py): Debian's
+    # package checker, man to read the installed manual page (a minimal Debian has neither
+    # man nor groff), and Debian's reader of machine-readable copyright files
+    lintian man-db groff-base python3-debian
 )
 windows_packages=(
     # cross compilers, Wine (its 64-bit loader and the 32-bit side it starts with), and

@@ -6,6 +6,8 @@
 #                                     data/, README.txt for players and the libraries' licences
 #   volk5pellor-<version>-web.zip     the page of scripts/build-web.sh: a folder any static web
 #                                     host serves as it is, README.txt and the licences
+# Each carries the changelog (CHANGELOG.md) and the licences list (packaging/copyright) made by
+# scripts/release_docs.py: the .deb as Debian wants them, the zips in README.txt.
 # The version is the one in CMakeLists.txt's project(); nothing else holds it.
 #
 #   bash scripts/package.sh [--deb | --zip | --web]     (default: all three)
@@ -79,13 +81,22 @@ if [ "$want_web" -eq 1 ]; then
         [ -s "build-web/$file" ] || die "scripts/build-web.sh wrote no build-web/$file"
         cp "build-web/$file" "$web_root/"
     done
-    cp packaging/web/README.txt "$web_root/"
+    # README.txt with the changelog and the licences list; the copyright file as the .deb has it.
+    python3 scripts/release_docs.py readme --version "$version" --changelog CHANGELOG.md \
+        --copyright packaging/copyright -o "$web_root/README.txt" packaging/web/README.txt ||
+        die "scripts/release_docs.py could not make the web zip's README.txt"
+    cp packaging/copyright "$web_root/licenses/copyright.txt"
     web_deps="$(cat build-web/deps-prefix)"
     for library in SDL2 libpng zlib simdjson; do
         [ -s "$web_deps/licenses/$library.txt" ] ||
             die "no licence of $library in $web_deps/licenses"
         cp "$web_deps/licenses/$library.txt" "$web_root/licenses/"
     done
+    # NOTE: emscripten compiles its own runtime into the page (its JavaScript support code,
+    # musl, libc++), whose licences ask for their notices to travel with it: Debian's
+    # copyright file of emscripten holds every one of them.
+    [ -s /usr/share/doc/emscripten/copyright ] || die "no /usr/share/doc/emscripten/copyright"
+    cp /usr/share/doc/emscripten/copyright "$web_root/licenses/emscripten.txt"
     rm -f "dist/$web_name.zip"
     (cd "$web_stage" && zip -q -r -X "$top/dist/$web_name.zip" "$web_name")
     rm -rf "$web_stage"
@@ -111,7 +122,7 @@ if [ "$want_zip" -eq 1 ]; then
         cat "$stage/install.log"
         die "cmake --install $win_build failed"
     }
-    for needed in volk5pellor.exe data/shaders README.txt; do
+    for needed in volk5pellor.exe data/shaders README.txt licenses/copyright.txt; do
         [ -e "$root/$needed" ] || die "$needed is missing from the installed Windows tree"
     done
     for library in SDL2 libpng zlib simdjson; do

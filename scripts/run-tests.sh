@@ -103,11 +103,15 @@ fi
 stage "Windows build (mingw-w64), tests under Wine"
 bash scripts/build-windows.sh
 source scripts/test-windows.sh
-wine_prepare
+# NOTE: the EXIT trap ends the persistent wineserver however the stage ends, Ctrl-C and
+# SIGTERM included; the INT and TERM traps let ctest end first (scripts/test-windows.sh).
 trap wine_end EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+wine_prepare
 run_ctest win64 build-win64
 wine_end
-trap - EXIT
+trap - EXIT INT TERM
 
 stage "browser build (emscripten), the page in headless Chromium on SwiftShader and llvmpipe, its controls"
 bash scripts/build-web.sh

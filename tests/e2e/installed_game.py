@@ -76,7 +76,9 @@ def check_install(checks, build_dir):
                     "share/games/volk5pellor/data/shaders/basic-fixed.vert",
                     "share/applications/volk5pellor.desktop",
                     "share/icons/hicolor/64x64/apps/volk5pellor.png",
-                    "share/icons/hicolor/128x128/apps/volk5pellor.png"]
+                    "share/icons/hicolor/128x128/apps/volk5pellor.png",
+                    "share/doc/volk5pellor/copyright", "share/doc/volk5pellor/changelog.gz",
+                    "share/man/man6/volk5pellor.6.gz"]
         missing = [name for name in expected if not os.path.isfile(os.path.join(prefix, name))]
         checks.expect(not missing, f"the install rules lay out every piece (missing {missing})")
         with open(os.path.join(build_dir, "install_manifest.txt")) as f:

@@ -3,17 +3,25 @@
 through: the Windows build's test runner (CMAKE_CROSSCOMPILING_EMULATOR).
 
     wine_run.py --prefix DIR <program.exe> [arguments...]
-    wine_run.py --prefix DIR --init     makes the Wine prefix if it is missing
-    wine_run.py --prefix DIR --end      ends every Wine process of the prefix
+    wine_run.py --prefix DIR --init     makes the Wine prefix if it is missing, then starts
+                                        its persistent wineserver, its services and its
+                                        desktop (xharness.start_wine_server)
+    wine_run.py --prefix DIR --end      ends every Wine process of the prefix, the persistent
+                                        server included, waits until the server is gone,
+                                        and ends the desktop's X server
 
 NOTE: a new prefix takes some ten seconds and prints its own lines: make it (--init) before
-tests run in parallel. WINEPREFIX in the environment wins over --prefix."""
+tests run in parallel. What --init starts is detached from the caller (sessions of its own,
+none of the caller's files): --init returns once it is ready, nothing waits for it, and only
+--end stops it. WINEPREFIX in the environment wins over --prefix."""
 import os
+import signal
 import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xharness import WINE_LOADER, XServer, end_process, end_wine, wine_env  # noqa: E402
+from xharness import (WINE, XServer, end_process, end_wine, start_wine_server,  # noqa: E402
+                      wine_env)
 
 
 def main():
@@ -25,23 +33,40 @@ def main():
         end_wine(env)
         return 0
     if args[2] == "--init":
-        if os.path.exists(os.path.join(env["WINEPREFIX"], "system.reg")):
-            return 0
         env.pop("DISPLAY", None)  # nothing to show
-        result = subprocess.run([WINE_LOADER, "wineboot", "--init"], env=env,
-                                capture_output=True, text=True)
-        end_wine(env)
         if not os.path.exists(os.path.join(env["WINEPREFIX"], "system.reg")):
-            sys.stderr.write(result.stdout + result.stderr)
-            return 1
+            result = subprocess.run([*WINE, "wineboot", "--init"], env=env,
+                                    capture_output=True, text=True)
+            end_wine(env)
+            if not os.path.exists(os.path.join(env["WINEPREFIX"], "system.reg")):
+                sys.stderr.write(result.stdout + result.stderr)
+                return 1
+        start_wine_server(env)
         return 0
     with XServer() as x:
         env["DISPLAY"] = x.display
-        program = subprocess.Popen([WINE_LOADER, *args[2:]], env=env)
+        program = subprocess.Popen([*WINE, *args[2:]], env=env)
         try:
-            return program.wait()
+            code = program.wait()
         finally:
             end_process(program)
+    if code < 0:
+        # NOTE: Wine dying of a signal prints nothing; without this line the test's output
+        # would be empty.
+        try:
+            name = signal.Signals(-code).name
+        except ValueError:
+            name = "unnamed"
+        print(f"wine_run: {args[2]} was killed by signal {-code} ({name})", file=sys.stderr,
+              flush=True)
+        return 128 - code
+    if code != 0:
+        # NOTE: a program Wine ends before its main prints nothing (Wine's own errors show
+        # only through WINEDEBUG, which wine_env turns off): the exit code is then the whole
+        # report.
+        print(f"wine_run: {args[2]} exited with code {code} (0x{code:02x})", file=sys.stderr,
+              flush=True)
+    return code
 
 
 if __name__ == "__main__":

@@ -6,7 +6,8 @@ on its display, and whatever is left at interpreter exit (an exception, sys.exit
 SIGTERM) is killed and reaped then.
 
 The Windows build (a path ending in ".exe") runs under Wine in the same way: wine_env() gives
-its environment, and Game.close() also ends every Wine process of its prefix."""
+its environment, and Game.close() also ends every Wine process of its prefix, unless a
+persistent server (start_wine_server) serves the prefix: that one is ended by end_wine()."""
 import atexit
 import contextlib
 import ctypes
@@ -30,7 +31,26 @@ _servers = []  # X servers started here and not yet closed
 _servers_lock = threading.Lock()
 
 WINE_LOADER = "/usr/lib/wine/wine64"  # NOTE: Debian keeps the 64-bit loader off the PATH
+# How every Windows program is started here: Wine's loader with the address space laid out
+# the same way every time (setarch -R: no randomization).
+# NOTE: Debian 12's Wine has no preloader to reserve the low addresses Windows programs need
+# before anything else is mapped: the loader sits at 0x7d000000, and the kernel starts its
+# heap anywhere in the 1 GiB above it. About one start in a few hundred, the heap already
+# covered 0x7ffe0000, where Windows' shared user data must go, and the program ended with
+# exit code 1 before its main, saying nothing ("wine: failed to map the shared user data" is
+# an error message, which WINEDEBUG=-all silences). Without randomization the heap starts
+# right after the loader, 48 MB below that address.
+WINE = ["setarch", "-R", WINE_LOADER]
+# The server the loader starts on demand: Debian's wrapper, which runs wineserver64 -p0 "$@".
 WINE_SERVER = "/usr/lib/wine/wineserver"
+# The same server without the wrapper, for the persistent one (start_wine_server): its -p
+# then stands alone instead of overriding the wrapper's -p0.
+WINE_SERVER_BINARY = "/usr/lib/wine/wineserver64"
+# In the environment of the X server of a prefix's desktop (start_wine_server), with the
+# prefix as its value: how end_wine finds it, from any process.
+DESKTOP_MARK = "VOLK_WINE_DESKTOP_OF"
+DESKTOP_KEEPER = "notepad.exe"  # a program every prefix has, which stays until it is closed
+DESKTOP_KEEPER_TITLE = "Notepad"
 
 
 def is_windows_program(executable):
@@ -47,10 +67,174 @@ def wine_env(env, prefix):
     return env
 
 
-def end_wine(env):
-    """Ends every Wine process of env's prefix, its wineserver included, and waits for them."""
-    subprocess.run([WINE_SERVER, "-k"], env=env, capture_output=True)
-    subprocess.run([WINE_SERVER, "-w"], env=env, capture_output=True, timeout=60)
+def wine_server(env):
+    """(pid, persistent) of the wineserver running for env's prefix, or None when there is
+    none. persistent: started with -p and no time (start_wine_server), so it stays after the
+    last program of the prefix has ended, until it is told to go.
+
+    NOTE: a wineserver works in the folder server-<device>-<inode> of the prefix it serves
+    (in the prefix itself while it starts); that is how it is told from the servers of other
+    prefixes."""
+    try:
+        prefix = os.path.realpath(env["WINEPREFIX"])
+        info = os.stat(prefix)
+    except OSError:
+        return None
+    folder = f"server-{info.st_dev:x}-{info.st_ino:x}"
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                stat = f.read()
+            name, _, rest = stat.partition("(")[2].rpartition(")")
+            # An exited server waiting to be reaped (Z) is gone.
+            if not name.startswith("wineserver") or rest.split()[0] in ("Z", "X"):
+                continue
+            cwd = os.readlink(f"/proc/{entry}/cwd")
+            if os.path.basename(cwd) != folder and cwd != prefix:
+                continue
+            with open(f"/proc/{entry}/cmdline", "rb") as f:
+                args = f.read().split(b"\0")[1:]
+        except (OSError, IndexError):
+            continue  # it exited while it was being looked at
+        # The last -p counts: Debian's wrapper puts its own -p0 in front of the caller's.
+        persistence = [arg for arg in args if arg.startswith((b"-p", b"--persistent"))]
+        return int(entry), bool(persistence) and persistence[-1] in (b"-p", b"--persistent")
+    return None
+
+
+def end_wine(env, keep_persistent=False):
+    """Ends every Wine process of env's prefix, its wineserver included, and waits until they
+    are gone; then the X server of the prefix's desktop (start_wine_server), if any. With
+    keep_persistent, a persistent server and all it keeps are left running: whoever started it
+    ends it."""
+    server = wine_server(env)
+    if keep_persistent and server is not None and server[1]:
+        return
+    prefix = os.path.realpath(env["WINEPREFIX"])
+    # NOTE: -k again while anything of the prefix is left: a program that was starting as the
+    # server went starts a server of its own.
+    deadline = time.monotonic() + GRACE
+    while True:
+        subprocess.run([WINE_SERVER, "-k"], env=env, capture_output=True)
+        subprocess.run([WINE_SERVER, "-w"], env=env, capture_output=True, timeout=60)
+        server = wine_server(env)
+        left = _wine_programs(prefix) + ([server[0]] if server is not None else [])
+        if not left:
+            break
+        if time.monotonic() >= deadline:
+            print(f"xharness: killing Wine processes that outlived -k ({left})", file=sys.stderr,
+                  flush=True)
+            for pid in left:
+                with contextlib.suppress(ProcessLookupError):
+                    os.kill(pid, signal.SIGKILL)
+        time.sleep(0.1)
+    # NOTE: the desktop's X server is no Wine process: -k leaves it running.
+    stop = signal.SIGTERM
+    deadline = time.monotonic() + GRACE
+    while pids := _processes(lambda pid, environ: f"{DESKTOP_MARK}={prefix}".encode() in environ):
+        for pid in pids:
+            with contextlib.suppress(ProcessLookupError):
+                os.kill(pid, stop)
+        if time.monotonic() >= deadline:
+            stop = signal.SIGKILL
+        time.sleep(0.05)
+
+
+def _processes(chosen):
+    """Pids of the live processes for which chosen(pid, [environment entries]) is true."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                if f.read().rpartition(")")[2].split()[0] in ("Z", "X"):
+                    continue
+            with open(f"/proc/{entry}/environ", "rb") as f:
+                if chosen(int(entry), f.read().split(b"\0")):
+                    found.append(int(entry))
+        except (OSError, IndexError):
+            continue  # it exited while it was being looked at
+    return found
+
+
+def _wine_programs(prefix):
+    """Pids of the programs Wine runs in the prefix (a real path): processes of Wine's loader
+    with the prefix in their environment."""
+    def chosen(pid, environ):
+        try:
+            if not os.readlink(f"/proc/{pid}/exe").startswith(os.path.dirname(WINE_LOADER) + "/"):
+                return False
+        except OSError:
+            return False
+        return any(entry.startswith(b"WINEPREFIX=") and
+                   os.path.realpath(entry[len(b"WINEPREFIX="):].decode(errors="replace")) == prefix
+                   for entry in environ)
+    return _processes(chosen)
+
+
+def start_wine_server(env, width=1600, height=900):
+    """Starts a persistent wineserver for env's prefix (whatever runs there already is ended
+    first), with the prefix's services and its desktop, and returns once they are ready. They
+    run until end_wine(env); nothing started here holds the caller's standard streams or any
+    other file of its, and none of it is in the caller's session.
+
+    NOTE: Debian's on-demand server exits the moment the last Wine program of its prefix does:
+    a program starting just then got "wine client error:0: recvmsg: Connection reset by peer"
+    from the server going away under it, and failed. One server for the whole run has no such
+    moment.
+
+    NOTE: the desktop, too, must not end between two programs. A wineserver closes a desktop
+    one second after its last program has ended (it unlinks the desktop, so nobody can open
+    it, and asks its explorer.exe to quit), under any program starting in that instant. And
+    the explorer.exe of a desktop is an X client of the display of the program that made it,
+    and dies with that program's X server, which wine_run.py closes as soon as its program
+    ends. So a desktop for the whole run is made here, on an X server of its own (width x
+    height, as XServer's), and kept open by a program that stays on it (DESKTOP_KEEPER).
+    Every test's program then joins that desktop, and draws its own windows on its own X
+    server.
+
+    NOTE: the first program of a server also starts the prefix's services (services.exe,
+    winedevice.exe, rpcss.exe ...), which inherit its standard error and stay as long as the
+    server does: started by a test's program, they would hold the pipe ctest reads that test's
+    output from, and ctest would wait for them. The keeper starts them here, on /dev/null."""
+    end_wine(env)
+    quiet = dict(stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                 close_fds=True, start_new_session=True)
+    # The server forks itself into the background and its first process exits once the
+    # server accepts programs.
+    subprocess.run([WINE_SERVER_BINARY, "-p"], env=env, check=True, timeout=60, **quiet)
+    server = wine_server(env)
+    if server is None or not server[1]:
+        raise RuntimeError(f"no persistent wineserver runs for {env['WINEPREFIX']}")
+    marked = dict(os.environ, **{DESKTOP_MARK: os.path.realpath(env["WINEPREFIX"])})
+    read_fd, write_fd = os.pipe()
+    try:
+        subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-noreset", "-screen", "0",
+                          f"{width}x{height}x24", "-nolisten", "tcp"],
+                         env=marked, pass_fds=(write_fd,), **quiet)
+    finally:
+        os.close(write_fd)
+    with os.fdopen(read_fd) as pipe:
+        number = pipe.readline().strip()
+    if not number:
+        end_wine(env)
+        raise RuntimeError("the X server of the Wine desktop did not start")
+    display = ":" + number
+    subprocess.Popen([*WINE, DESKTOP_KEEPER], env=dict(env, DISPLAY=display), **quiet)
+    deadline = time.monotonic() + 120
+    while True:
+        tree = subprocess.run(["xwininfo", "-display", display, "-root", "-tree"],
+                              capture_output=True, text=True).stdout
+        if DESKTOP_KEEPER_TITLE in tree:
+            return server[0]
+        if time.monotonic() >= deadline:
+            end_wine(env)
+            raise RuntimeError(f"no {DESKTOP_KEEPER} window on the Wine desktop's X server "
+                               f"{display} after 120 s")
+        time.sleep(0.1)
 
 
 def send_client_message(display, window_id, message_type, data, to_manager=False):
@@ -275,7 +459,7 @@ class Game:
         self.wine = None
         if is_windows_program(executable):
             env = self.wine = wine_env(env, os.path.join(os.path.dirname(executable), "wine"))
-            command = [WINE_LOADER, executable]
+            command = [*WINE, executable]
         self.process = subprocess.Popen(command, env=env, cwd=cwd, stdout=subprocess.PIPE,
                                         stderr=subprocess.PIPE, start_new_session=True)
         self.lines = []
@@ -423,8 +607,9 @@ class Game:
             self.process.stdout.close()
             self.process.stderr.close()
         if self.wine is not None:
-            # NOTE: the program's wineserver and Wine's own helper processes outlive it.
-            end_wine(self.wine)
+            # NOTE: the program's wineserver and Wine's own helper processes outlive it. A
+            # persistent server (scripts/test-windows.sh) serves other programs too and stays.
+            end_wine(self.wine, keep_persistent=True)
         with Game._running_lock:
             Game._running.discard(self)
 

@@ -35,6 +35,22 @@ void addQuad(Mesh& mesh, float r, float g, float b) {
 
 const ShaderVariable uniforms[] = {{"mvMat", 0, 16}, {"projMat", 0, 16}};
 
+// Writes `name`.vert (the given source) and `name`.frag (the test fragment shader) into `dir`
+// and builds them into `program` with the two matrices as its uniforms.
+::testing::AssertionResult buildProgram(ShaderProgram& program, const ScratchDir& dir,
+                                        const std::string& name, const char* vertex) {
+    writeFile(dir.path(name + ".vert"), std::string(vertex));
+    writeFile(dir.path(name + ".frag"), std::string(TestShaders::fragment));
+    if (!program.load(dir.path(name))) {
+        return ::testing::AssertionFailure() << name << " did not load";
+    }
+    program.setVariables(uniforms, 2);
+    if (!program.compileAndLink()) {
+        return ::testing::AssertionFailure() << name << " did not compile and link";
+    }
+    return ::testing::AssertionSuccess();
+}
+
 GLint sizeOfSetBuffer(const Mesh& mesh, std::size_t i) {
     return GlQueries::bufferSize(renderer.getBufferSet(mesh.getBufferSet())->ids.at(i));
 }
@@ -124,12 +140,8 @@ TEST(MeshBuffers, DrawsThroughTheCurrentProgram) {
     GlContext& gl = GlContext::get();
     gl.useFramebuffer(32, 32);
     ScratchDir dir;
-    writeFile(dir.path("flat.vert"), std::string(TestShaders::vertex));
-    writeFile(dir.path("flat.frag"), std::string(TestShaders::fragment));
     ShaderProgram program;
-    ASSERT_TRUE(program.load(dir.path("flat")));
-    program.setVariables(uniforms, 2);
-    ASSERT_TRUE(program.compileAndLink());
+    ASSERT_TRUE(buildProgram(program, dir, "flat", TestShaders::vertex));
 
     Mesh quad;
     addQuad(quad, 1.0f, 0.0f, 0.0f);
@@ -208,16 +220,11 @@ TEST(MeshBuffers, MeshesKeepTheirBuffersWhateverIsUploadedOrUsedBetweenDraws) {
     GlContext& gl = GlContext::get();
     gl.useFramebuffer(32, 32);
     ScratchDir dir;
-    writeFile(dir.path("reversed.vert"), std::string(reversedVertex));
-    writeFile(dir.path("reversed.frag"), std::string(TestShaders::fragment));
-    writeFile(dir.path("flat.vert"), std::string(TestShaders::vertex));
-    writeFile(dir.path("flat.frag"), std::string(TestShaders::fragment));
     ShaderProgram reversed;
     ShaderProgram flat;
+    ASSERT_TRUE(buildProgram(reversed, dir, "reversed", reversedVertex));
+    ASSERT_TRUE(buildProgram(flat, dir, "flat", TestShaders::vertex));
     for (ShaderProgram* program : {&reversed, &flat}) {
-        ASSERT_TRUE(program->load(dir.path(program == &flat ? "flat" : "reversed")));
-        program->setVariables(uniforms, 2);
-        ASSERT_TRUE(program->compileAndLink());
         // Row i at location i in every program, so one set of pointers serves them all.
         for (std::size_t i = 0; i < program->getAttributes().size(); ++i) {
             EXPECT_EQ(program->getAttributes()[i].location, static_cast<GLint>(i));
@@ -304,12 +311,8 @@ TEST(MeshBuffers, DrawsOnlyAChosenListOfItsIndices) {
     GlContext& gl = GlContext::get();
     gl.useFramebuffer(32, 32);
     ScratchDir dir;
-    writeFile(dir.path("flat.vert"), std::string(TestShaders::vertex));
-    writeFile(dir.path("flat.frag"), std::string(TestShaders::fragment));
     ShaderProgram program;
-    ASSERT_TRUE(program.load(dir.path("flat")));
-    program.setVariables(uniforms, 2);
-    ASSERT_TRUE(program.compileAndLink());
+    ASSERT_TRUE(buildProgram(program, dir, "flat", TestShaders::vertex));
     Matrix4 identity;
     setIdentity(identity);
     program.use();

@@ -135,7 +135,13 @@ bool GLWindow::create(int width, int height, int bits, bool wantFullscreen) {
         return false;
     }
     forwardSize();
+    // NOTE: SDL's X11 show reads nothing until the window manager has mapped the window; one
+    // that never does (hung, or one that drops the request while it starts) would hold the
+    // game here for ever, deaf to the quit signals. Until then a quit signal ends the game at
+    // once, with the exit code of a close before the first frame.
+    beginQuitExits(0);
     SDL_ShowWindow(window);
+    endQuitExits();
     watchWindow(window);
     return true;
 }

@@ -12,7 +12,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xharness import (FRAME_LINE, Checks, Game, XServer, difference, end_process,  # noqa: E402
-                      send_client_message, skip)
+                      send_client_message, skip, wait_for_window_manager)
 
 SCREEN = (1600, 900)
 WINDOW = (1280, 720)
@@ -58,10 +58,8 @@ def main():
         manager = subprocess.Popen(["openbox", "--sm-disable"], env=x.env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
-            deadline = time.monotonic() + 20
-            while time.monotonic() < deadline and b"_NET_SUPPORTING_WM_CHECK(WINDOW)" not in \
-                    x.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False).stdout:
-                time.sleep(0.1)
+            if not wait_for_window_manager(x.display):
+                raise RuntimeError("openbox did not manage a window within 120 s")
             with Game(executable, dict(x.env, VOLK_FIXED_LEVEL="1")) as game:
                 window = game.wait_for_window(x)
                 drawn(game)

@@ -1,6 +1,7 @@
 """The real executable against a hostile system: quit signals from the first instant and while the
 error box waits, a reader of standard output that goes away, a window resized far past the
-screen, an X error the game outlives and its window destroyed by another client."""
+screen, an X error the game outlives, its window destroyed by another client, and a window manager
+that never shows the window."""
 import os
 import signal
 import subprocess
@@ -8,8 +9,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xharness import (ERROR_BOX_TITLE, FRAME_LINE, Checks, Game, XServer, ended,  # noqa: E402
-                      is_sanitized, send_client_message)
+from xharness import (ERROR_BOX_TITLE, FRAME_LINE, TITLE, Checks, Game, XServer,  # noqa: E402
+                      ended, is_sanitized, send_client_message, unanswering_window_manager)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 QUIT_SIGNALS = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
@@ -151,6 +152,25 @@ def check_window_taken_away(checks, executable, x):
                       f"window destroyed: one line says why, and it is the last\n{errors}")
 
 
+def check_quit_while_the_window_waits(checks, executable, x):
+    """A window manager that never maps the window (hung, or still starting): the game waits
+    for it, but a quit signal still ends it at once with the exit code of a close."""
+    for sig in (signal.SIGTERM, signal.SIGINT):
+        with unanswering_window_manager(x.display), Game(executable, x.env, cwd=ROOT) as game:
+            made = wait_until(lambda: x.find_window(TITLE) is not None, 30)
+            time.sleep(1)  # on to the show, which waits for the manager
+            window = x.find_window(TITLE)
+            checks.expect(made and not x.is_viewable(window),
+                          f"{sig.name} while the window waits: the window is made, not shown")
+            game.process.send_signal(sig)
+            try:
+                code = game.process.wait(timeout=2)
+            except subprocess.TimeoutExpired:
+                code = "no exit within 2 s"
+            checks.expect(code == 0, f"{sig.name} while the window waits: exit code 0 "
+                                     f"(got {code})")
+
+
 def main():
     executable = os.path.abspath(sys.argv[1])
     checks = Checks()
@@ -227,6 +247,7 @@ def main():
         check_quit_during_error_box(checks, executable, x, env)
 
         check_window_taken_away(checks, executable, x)
+        check_quit_while_the_window_waits(checks, executable, x)
     checks.finish()
 
 

@@ -237,6 +237,56 @@ def start_wine_server(env, width=1600, height=900):
         time.sleep(0.1)
 
 
+_x11 = None
+
+
+def _xlib():
+    """libX11 through ctypes, with the prototypes the helpers below call."""
+    global _x11
+    if _x11 is None:
+        x11 = ctypes.CDLL("libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XInternAtom.restype = ctypes.c_ulong
+        x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                   ctypes.c_long, ctypes.c_void_p]
+        x11.XFlush.argtypes = [ctypes.c_void_p]
+        x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x11.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+        x11.XCreateSimpleWindow.restype = ctypes.c_ulong
+        x11.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                            ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
+                                            ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
+        x11.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        x11.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        x11.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong,
+                                   ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong),
+                                   ctypes.POINTER(ctypes.c_void_p), ctypes.POINTER(ctypes.c_uint)]
+        x11.XFree.argtypes = [ctypes.c_void_p]
+        _x11 = x11
+    return _x11
+
+
+@contextlib.contextmanager
+def _connection(display):
+    x11 = _xlib()
+    connection = x11.XOpenDisplay(display.encode())
+    if not connection:
+        raise RuntimeError(f"cannot open display {display}")
+    try:
+        yield x11, connection
+    finally:
+        x11.XCloseDisplay(connection)
+
+
+SUBSTRUCTURE_NOTIFY = 1 << 19
+SUBSTRUCTURE_REDIRECT = 1 << 20  # what makes a client the window manager
+
+
 def send_client_message(display, window_id, message_type, data, to_manager=False):
     """Sends window_id a 32-bit ClientMessage of the atom message_type (a name) from a client
     of our own, as a window manager or another program does. data: up to five longs, each an
@@ -251,21 +301,7 @@ def send_client_message(display, window_id, message_type, data, to_manager=False
     class Event(ctypes.Union):
         _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
 
-    x11 = ctypes.CDLL("libX11.so.6")
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x11.XInternAtom.restype = ctypes.c_ulong
-    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
-                               ctypes.POINTER(Event)]
-    x11.XFlush.argtypes = [ctypes.c_void_p]
-    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    x11.XDefaultRootWindow.restype = ctypes.c_ulong
-    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-    connection = x11.XOpenDisplay(display.encode())
-    if not connection:
-        raise RuntimeError(f"cannot open display {display}")
-    try:
+    with _connection(display) as (x11, connection):
         event = Event()
         event.xclient.type = 33  # ClientMessage
         event.xclient.window = int(window_id, 0)
@@ -275,14 +311,62 @@ def send_client_message(display, window_id, message_type, data, to_manager=False
             event.xclient.data[i] = (x11.XInternAtom(connection, value.encode(), 0)
                                      if isinstance(value, str) else value)
         if to_manager:
-            substructure = (1 << 19) | (1 << 20)  # SubstructureNotify, SubstructureRedirect
-            x11.XSendEvent(connection, x11.XDefaultRootWindow(connection), 0, substructure,
-                           ctypes.byref(event))
+            x11.XSendEvent(connection, x11.XDefaultRootWindow(connection), 0,
+                           SUBSTRUCTURE_NOTIFY | SUBSTRUCTURE_REDIRECT, ctypes.byref(event))
         else:
             x11.XSendEvent(connection, event.xclient.window, 0, 0, ctypes.byref(event))
         x11.XFlush(connection)
-    finally:
-        x11.XCloseDisplay(connection)
+
+
+def wait_for_window_manager(display, timeout=120):
+    """Waits until the window manager on display manages a new window (puts it in a frame of
+    its own); False if it did not within timeout seconds.
+
+    NOTE: _NET_SUPPORTING_WM_CHECK does not say that. Openbox sets it as soon as it has taken
+    the screen, before it loads its configuration and theme and starts reading events, and a
+    window mapped in that time was never shown: its map request waited in the manager's queue
+    until some other event came, and SDL, which waits for the window to be mapped, with it. The
+    first start on a fresh machine took long enough for a game to fall into that gap. So a
+    probe window is mapped, and another each second, since a later request also wakes a
+    manager that left an earlier one waiting."""
+    with _connection(display) as (x11, connection):
+        root = x11.XDefaultRootWindow(connection)
+        probes = []
+        deadline = time.monotonic() + timeout
+        try:
+            while time.monotonic() < deadline:
+                probe = x11.XCreateSimpleWindow(connection, root, 0, 0, 1, 1, 0, 0, 0)
+                probes.append(probe)
+                x11.XMapWindow(connection, probe)
+                x11.XFlush(connection)
+                until = min(deadline, time.monotonic() + 1.0)
+                while time.monotonic() < until:
+                    for window in probes:
+                        root_of, parent = ctypes.c_ulong(), ctypes.c_ulong()
+                        children, count = ctypes.c_void_p(), ctypes.c_uint()
+                        if x11.XQueryTree(connection, window, ctypes.byref(root_of),
+                                          ctypes.byref(parent), ctypes.byref(children),
+                                          ctypes.byref(count)):
+                            if children.value:
+                                x11.XFree(children)
+                            if parent.value != root:
+                                return True
+                    time.sleep(0.05)
+            return False
+        finally:
+            for probe in probes:
+                x11.XDestroyWindow(connection, probe)
+            x11.XSync(connection, 0)
+
+
+@contextlib.contextmanager
+def unanswering_window_manager(display):
+    """A window manager that takes every top-level window's map request and never answers
+    it, as a hung one does: no such window is ever shown while this lasts."""
+    with _connection(display) as (x11, connection):
+        x11.XSelectInput(connection, x11.XDefaultRootWindow(connection), SUBSTRUCTURE_REDIRECT)
+        x11.XSync(connection, 0)
+        yield
 
 
 def close_window(display, window_id):
